@@ -1,0 +1,35 @@
+# GoogleTest for both builds, and a helper that registers a test binary.
+if(CMAKE_CROSSCOMPILING)
+  # Debian's googletest package ships the sources; build them for the target.
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # googletest defines the GTest::gtest and GTest::gtest_main aliases itself.
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# zem_add_test(NAME SOURCES... LIBS ... [GL])
+# Registers a GoogleTest binary with ctest. Tests marked GL need the offscreen
+# backend and so exist only in the Linux build.
+function(zem_add_test name)
+  cmake_parse_arguments(T "GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(T_GL AND ZEM_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Under wine every start costs a second or two: one ctest entry per binary.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+  endif()
+endfunction()

@@ -1,0 +1,12 @@
+// The offscreen backend's own calls, for tests and tools: a GL context with
+// no window. Nothing in the intro itself uses these.
+#pragma once
+
+// Makes an OpenGL compatibility context current on an EGL surfaceless
+// display with a pbuffer of width x height (800 x 600 unless told). Returns 1
+// on success, 0 with one line on stderr otherwise. Safe to call again after
+// OffscreenClose.
+int OffscreenOpen(int width = 800, int height = 600);
+
+// Releases the context, the pbuffer and the display.
+void OffscreenClose();
