@@ -115,6 +115,18 @@ void MovePieces(float dt) {
 // Drawing
 //----------------------------------------------------------------------------
 
+// Receding pieces darken slightly and turn slightly transparent: at depth
+// -29 every channel loses 0.04. Lit from straight ahead the tints do not show.
+void PieceColor(const Piece& piece, float rgba[4]) {
+  const double fade = (-piece.z - 19.0) * 0.004;
+  rgba[0] = static_cast<float>(PieceTintRed[piece.tintRed] + 0.35 - fade);
+  rgba[1] = static_cast<float>(PieceTintGreen[piece.tintGreen] + 0.35 - fade);
+  rgba[2] = static_cast<float>(PieceTintBlue[piece.tintBlue] + 0.35 - fade);
+  rgba[3] = static_cast<float>(1.0 - fade);
+  for (int i = 0; i < 4; ++i)
+    if (rgba[i] > 1.0f) rgba[i] = 1.0f;
+}
+
 // Relies on the state that the screen pass sets before the pieces: the
 // window's perspective, lighting from the view axis, flat shading, depth
 // test, blending and the scene target's texture bound.
@@ -137,16 +149,8 @@ void DrawPiece(const Piece& piece) {
     glRotatef(piece.rotY, 0.0f, 1.0f, 0.0f);
     glRotatef(piece.rotZ, 0.0f, 0.0f, 1.0f);
 
-    // Receding pieces darken slightly and turn slightly transparent.
-    const double fade = (-piece.z - 19.0) * 0.004;
-    float rgba[4] = {
-        static_cast<float>(PieceTintRed[piece.tintRed] + 0.35 - fade),
-        static_cast<float>(PieceTintGreen[piece.tintGreen] + 0.35 - fade),
-        static_cast<float>(PieceTintBlue[piece.tintBlue] + 0.35 - fade),
-        static_cast<float>(1.0 - fade),
-    };
-    for (float& channel : rgba)
-      if (channel > 1.0f) channel = 1.0f;
+    float rgba[4];
+    PieceColor(piece, rgba);
     glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
 
     const PieceShape& shape = PieceShapes[piece.shape];

@@ -31,6 +31,8 @@ extern float FallAcceleration;
 // Non-zero flag: pieces start in array order; zero: in reverse order.
 void BuildPieces(int32_t flag);
 void MovePieces(float dt);
+// The colour a piece is drawn with: its tints, faded with depth.
+void PieceColor(const Piece& piece, float rgba[4]);
 void DrawPiece(const Piece& piece);
 // out = (pt2 - pt1) x (pt3 - pt1), not normalised.
 void FaceNormal(float out[3], const float pt1[3], const float pt2[3], const float pt3[3]);
