@@ -22,6 +22,12 @@ unsigned MakeNormalizationCubeMap(int size) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, name);
   glEnable(GL_TEXTURE_CUBE_MAP);
 
+  // RGB rows of 3 x size bytes are packed; GL's default row alignment of 4
+  // would read past the end of each face for sizes not a multiple of 4.
+  GLint unpackAlignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
   const float half = static_cast<float>(size * 0.5);
   for (int faceIndex = 0; faceIndex < 6; ++faceIndex) {
     uint8_t* out = face;
@@ -47,6 +53,7 @@ unsigned MakeNormalizationCubeMap(int size) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + faceIndex, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  face);
   }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
   std::free(face);
 
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -36,7 +36,7 @@ void LoadTextureExt(ProcLookup lookup) {
   Fetch(lookup, ArbMultiTexCoord2f, "glMultiTexCoord2fARB");
   Fetch(lookup, ArbMultiTexCoord3f, "glMultiTexCoord3fARB");
   Fetch(lookup, ArbActiveTexture, "glActiveTextureARB");
-  if (ArbMultiTexCoord2f && ArbMultiTexCoord3f && ArbActiveTexture) MultitextureAvailable = 1;
+  MultitextureAvailable = ArbMultiTexCoord2f && ArbMultiTexCoord3f && ArbActiveTexture ? 1 : 0;
   MipmapGeneration = 1;
   glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
 }
