@@ -91,7 +91,7 @@ TEST(FaceNormal, IsTheUnnormalisedCrossProductOfTheEdges) {
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
       {{1, 1, 1}, {3, 1, 1}, {1, 3, 1}, {0, 0, 4}},
-      {{0, 0, 0.25f}, {0, 0, -0.25f}, {0, 0.5f, 0.25f}, {-0.25f, 0, 0}},
+      {{0, 0, 0.25f}, {0, 0, -0.25f}, {0, 0.5f, 0.25f}, {0.25f, 0, 0}},
   };
   for (const Case& c : cases) {
     float out[3];
@@ -119,8 +119,12 @@ TEST(BuildPieces, ShapeNormalsFaceOutward) {
       double centroid[3];
       for (int k = 0; k < 3; ++k) centroid[k] = (p[0][k] + p[1][k] + p[2][k]) / 3.0;
       volume += (centroid[0] * n[0] + centroid[1] * n[1] + centroid[2] * n[2]) / 6.0;
-      if (p[0][2] == 0.25f && p[1][2] == 0.25f && p[2][2] == 0.25f) EXPECT_GT(n[2], 0.0f) << "shape " << s;
-      if (p[0][2] == -0.25f && p[1][2] == -0.25f && p[2][2] == -0.25f) EXPECT_LT(n[2], 0.0f) << "shape " << s;
+      if (p[0][2] == 0.25f && p[1][2] == 0.25f && p[2][2] == 0.25f) {
+        EXPECT_GT(n[2], 0.0f) << "shape " << s;
+      }
+      if (p[0][2] == -0.25f && p[1][2] == -0.25f && p[2][2] == -0.25f) {
+        EXPECT_LT(n[2], 0.0f) << "shape " << s;
+      }
     }
     EXPECT_NEAR(volume, 0.5, 1e-6) << "shape " << s;
   }
@@ -138,7 +142,8 @@ TEST(MovePieces, APieceMovesFromTheUpdateAfterItsDelayRunsOut) {
   EXPECT_EQ(p.delay, 0.0f);
   EXPECT_FLOAT_EQ(p.y, y - speed * Frame);
   EXPECT_FLOAT_EQ(p.fallSpeed, speed + 20.0f);
-  EXPECT_FLOAT_EQ(p.z, -19.1f);  // 10 x dt is less than the minimum step
+  // Receding by the remaining distance x dt, above the minimum step of 0.1.
+  EXPECT_FLOAT_EQ(p.z, -19.0f - 10.0f * Frame);
   EXPECT_EQ(p.rotX, 0.0f);       // spins of the previous update: still 0
   EXPECT_FLOAT_EQ(p.spinX, 400.0f * Frame);
   // Piece 0 waits 4.5 s.
