@@ -5,6 +5,7 @@
 #include "show/pieces.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
+#include "platform/offscreen/offscreen.h"
 #include "tools/zem-capture/show_events.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,24 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
       "logo-shatter page=1 tint=4", "logo-shatter page=2 tint=5", "logo-shatter page=0 tint=6",
       "logo-shatter page=1 tint=0"};
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), firstSeven);
+}
+
+// Escape (or a left click, which sets the same entry) posts the quit request
+// at the end of the update in which it is seen, in every phase.
+TEST(ShowTimeline, EscapePostsTheQuitRequestInTheSameUpdate) {
+  ResetTileColors();
+  BuildPieces(1);
+  PageCount = 3;
+  for (int phase : {0, 1, 2, 3}) {
+    ShowPhase = phase;
+    for (uint8_t key : {0, 1}) {
+      OffscreenClearQuit();
+      KeyState[VK_CODE_ESCAPE] = key;
+      UpdateShow(0.0f);
+      EXPECT_EQ(OffscreenQuitPosted(), key) << "phase " << phase;
+    }
+  }
+  KeyState[VK_CODE_ESCAPE] = 0;
 }
 
 }  // namespace
