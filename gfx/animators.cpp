@@ -66,8 +66,9 @@ void StepTowardNonNegative(float rate, float* value, float target, float dt) {
 // Random values
 // ---------------------------------------------------------------------------
 
-// rand() is specified to give at least 15 bits; the range's arithmetic
-// assumes exactly 0..32767, so longer generators are cut to 15 bits.
+// Every C library's rand() gives at least 15 bits (RAND_MAX >= 32767). The
+// range's arithmetic assumes exactly 0..32767, as on Windows, so longer
+// generators (glibc's 31 bits) are cut to their 15 low bits.
 static int DefaultRandom() { return std::rand() & 32767; }
 
 static RandomSource CurrentRandom = DefaultRandom;

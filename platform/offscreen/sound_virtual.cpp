@@ -96,6 +96,20 @@ uint8_t* VirtualSoundBuffer() { return Buffer; }
 
 void VirtualSoundAdvance(uint32_t bytes) { Cursor = (Cursor + bytes % SoundBufferBytes) % SoundBufferBytes; }
 
+void VirtualSoundPlay(uint32_t bytes, void (*pass)(), uint8_t* out) {
+  if (bytes > SoundBufferBytes) bytes = SoundBufferBytes;
+  const uint32_t from = Cursor;
+  VirtualSoundAdvance(bytes);
+  pass();
+  const uint32_t tail = SoundBufferBytes - from;
+  if (bytes <= tail) {
+    std::memcpy(out, Buffer + from, bytes);
+  } else {
+    std::memcpy(out, Buffer + from, tail);
+    std::memcpy(out + tail, Buffer, bytes - tail);
+  }
+}
+
 uint32_t VirtualSoundLockCount() { return Locks; }
 
 void VirtualSoundFailOpen(int fail) { FailOpen = fail; }

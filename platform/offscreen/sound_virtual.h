@@ -11,6 +11,13 @@ uint8_t* VirtualSoundBuffer();
 // end of the buffer.
 void VirtualSoundAdvance(uint32_t bytes);
 
+// Offline playing: moves the cursor on by `bytes` (at most the buffer's
+// size, a whole number of frames), runs `pass` (the stream's pass, which
+// refills the bytes the cursor has just passed) and copies those bytes, in
+// order, to `out`. Called again and again it yields the stream's whole
+// output, exactly what a live device would be handed.
+void VirtualSoundPlay(uint32_t bytes, void (*pass)(), uint8_t* out);
+
 // How many locks have been granted since the device was opened.
 uint32_t VirtualSoundLockCount();
 
