@@ -2,7 +2,7 @@
 
 #include "gfx/extensions.h"
 #include "gfx/gl.h"
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 #include "platform/platform.h"
 
 // Nearest filtering and repeat wrap for both attachments.

@@ -5,7 +5,7 @@
 
 #include "gfx/extensions.h"
 #include "gfx/gl.h"
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 
