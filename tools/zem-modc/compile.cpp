@@ -161,7 +161,10 @@ CompileResult CompileModuleSource(const std::string& text, const std::string& fi
 std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
   std::string s;
   s += "// The intro's music module, " + std::to_string(bytes.size()) + " bytes.\n";
-  s += "// Made by zem-modc from " + sourceName + "; edit the source and rebuild, never this file.\n\n";
+  // Only the file's own name, so the text does not depend on where the
+  // source was compiled from.
+  std::string base = sourceName.substr(sourceName.find_last_of("/\\") + 1);
+  s += "// Made by zem-modc from " + base + "; edit the source and rebuild, never this file.\n\n";
   s += "#include \"assets/music/module_data.h\"\n\n";
   s += "const unsigned char ZemModule[" + std::to_string(bytes.size()) + "] = {\n";
   static const char* hex = "0123456789abcdef";
