@@ -3,7 +3,7 @@
 // fall-backs for colour depth and depth bits. The platform layer carries out
 // each step; the order, the fall-backs and the undoing live here.
 #include "app/shell.h"
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 #include "platform/platform.h"
 
 int32_t Fullscreen;
