@@ -100,9 +100,9 @@ class ShowFrames : public ::testing::Test {
   }
 
   // One frame as the frame loop runs it; returns the events of its update.
-  std::vector<std::string> Step() {
+  std::vector<std::string> Step(float dt = Frame) {
     const ShowSnapshot before = TakeShowSnapshot();
-    UpdateShow(Frame);
+    UpdateShow(dt);
     RenderShow();
     return ShowEventsBetween(before, TakeShowSnapshot());
   }
@@ -138,7 +138,9 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
     CheckReference(it->second, image);
     // The pieces at rest show the logo scene where the reveal left it, at a
     // scale of about 0.99.
-    if (frame == phase2) EXPECT_LE(Compare(image, lastOfReveal).mean, 4.0);
+    if (frame == phase2) {
+      EXPECT_LE(Compare(image, lastOfReveal).mean, 4.0);
+    }
   }
 }
 
@@ -150,12 +152,14 @@ long ResidentKiB() {
   return -1;
 }
 
+// Run at 20 frames per second: the cycles then take a third of the frames,
+// and what could grow (the pieces' arrays, GL objects) grows per cycle.
 TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
   int cycles = 0;
   long afterFirst = -1;
   for (long frame = 0; cycles < 11; ++frame) {
-    ASSERT_LT(frame, 60L * 60 * 6) << "the page cycles stopped";
-    for (const std::string& event : Step())
+    ASSERT_LT(frame, 20L * 60 * 6) << "the page cycles stopped";
+    for (const std::string& event : Step(1.0f / 20))
       if (event.rfind("logo-shatter", 0) == 0) {
         ++cycles;
         if (cycles == 1) afterFirst = ResidentKiB();

@@ -146,25 +146,23 @@ bool WantFrame(const Options& options, long frame) {
 }
 
 // The window's framebuffer, bottom row first, as a PNG top row first.
-void WriteFrame(const std::string& dir, long frame, std::vector<uint8_t>& pixels) {
+void WriteFrame(const std::string& dir, long frame, PngImage& image) {
   const int width = 800, height = 600;
-  pixels.resize(static_cast<size_t>(width) * height * 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* top = &pixels[static_cast<size_t>(y) * width * 4];
-    uint8_t* bottom = &pixels[static_cast<size_t>(height - 1 - y) * width * 4];
-    std::memcpy(row.data(), top, row.size());
-    std::memcpy(top, bottom, row.size());
-    std::memcpy(bottom, row.data(), row.size());
-  }
-  // The window has no alpha to show: every pixel is written opaque.
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  image.width = width;
+  image.height = height;
+  image.format = PngFormat::Rgb;
+  image.pixels.resize(static_cast<size_t>(width) * height * 3);
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&image.pixels[y * rowBytes], &pixels[(height - 1 - y) * rowBytes], rowBytes);
   char name[32];
   std::snprintf(name, sizeof name, "/frame_%06ld.png", frame);
   const std::string path = dir + name;
-  if (!WritePng(path.c_str(), pixels.data(), width, height))
-    Fail("cannot write " + path + ": " + std::strerror(errno));
+  std::string error;
+  if (!WritePng(path, image, error)) Fail("cannot write " + path + ": " + error);
 }
 
 double Seconds() {
@@ -191,13 +189,17 @@ int main(int argc, char** argv) {
   }
 
   const double start = Seconds();
+  // What the intro's entry point sets before anything else.
+  DisplayWidth = 800;
+  DisplayHeight = 600;
+  DisplayBits = 32;
   if (!OffscreenOpen(800, 600)) Fail("no offscreen OpenGL context");
   if (!OpenCaptureSound(options.wavPath.empty() ? nullptr : options.wavPath.c_str()))
     Fail("cannot write " + options.wavPath + ": " + std::strerror(errno));
   if (!SetUpShow()) Fail("the show could not be set up");
 
   const float dt = static_cast<float>(1.0 / options.fps);
-  std::vector<uint8_t> pixels;
+  PngImage image;
   std::vector<double> frameTimes;
   double startToFirst = 0.0;
   const bool progress = options.frames >= 600 && !options.pngDir.empty();
@@ -212,7 +214,7 @@ int main(int argc, char** argv) {
     glFinish();
     if (frame == 0) startToFirst = Seconds() - start;
     else frameTimes.push_back(Seconds() - frameStart);
-    if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, pixels);
+    if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, image);
     // The sound runs in step with the show: exactly the samples of one frame.
     AdvanceCaptureSound(frame, options.fps);
     if (progress && frame % 600 == 599)
