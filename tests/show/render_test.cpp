@@ -120,7 +120,7 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
     ASSERT_LT(frame, 60L * 60) << "the first page cycle never ended";
     for (const std::string& event : Step()) {
       if (event == "music-start") CheckReference("lines-parted", lastOfOpening);
-      if (event == "phase 1") wanted[frame + 300] = "reveal";  // 2 s wait, then 3 s of tiles
+      if (event == "phase 1") wanted[frame + 480] = "reveal";  // 2 s wait, then 6 s of tiles
       if (event == "phase 2") {
         phase2 = frame;
         wanted[frame] = "cycle-first";
