@@ -86,7 +86,7 @@ void CheckReference(const std::string& name, const PngImage& frame) {
 }
 
 class ShowFrames : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_EQ(OffscreenOpen(Width, Height), 1);
     DisplayWidth = Width;
@@ -100,10 +100,10 @@ class ShowFrames : public ::testing::Test {
   }
 
   // One frame as the frame loop runs it; returns the events of its update.
-  std::vector<std::string> Step(float dt = Frame) {
+  std::vector<std::string> Step(float dt = Frame, bool render = true) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
-    RenderShow();
+    if (render) RenderShow();
     return ShowEventsBetween(before, TakeShowSnapshot());
   }
 };
@@ -152,25 +152,39 @@ long ResidentKiB() {
   return -1;
 }
 
-// Run at 20 frames per second: the cycles then take a third of the frames,
-// and what could grow (the pieces' arrays, GL objects) grows per cycle.
-TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
-  int cycles = 0;
-  long afterFirst = -1;
-  for (long frame = 0; cycles < 11; ++frame) {
-    ASSERT_LT(frame, 20L * 60 * 6) << "the page cycles stopped";
-    for (const std::string& event : Step(1.0f / 20))
-      if (event.rfind("logo-shatter", 0) == 0) {
-        ++cycles;
-        if (cycles == 1) afterFirst = ResidentKiB();
-      }
+// Resident KiB after each of eleven page cycles at 10 frames per second (a
+// cycle then takes about 230 frames; what could grow grows per cycle).
+std::vector<long> ResidentOverCycles(ShowFrames& show, bool render) {
+  std::vector<long> resident;
+  for (long frame = 0; resident.size() < 11; ++frame) {
+    if (frame >= 10L * 60 * 10) break;
+    for (const std::string& event : show.Step(1.0f / 10, render))
+      if (event.rfind("logo-shatter", 0) == 0) resident.push_back(ResidentKiB());
   }
-  const long afterEleventh = ResidentKiB();
-  ASSERT_GT(afterFirst, 0);
-  // The pieces' arrays are replaced at every rebuild, and nothing else is
-  // made during the frame loop.
-  EXPECT_LE(afterEleventh - afterFirst, 512) << afterFirst << " KiB after the first cycle, " << afterEleventh
-                                             << " KiB ten cycles later";
+  return resident;
+}
+
+std::string Trace(const std::vector<long>& resident) {
+  std::string trace = "resident KiB after each cycle:";
+  for (long kib : resident) trace += " " + std::to_string(kib);
+  return trace;
+}
+
+// The show allocates only when it rebuilds the pieces, and each rebuild
+// releases the arrays of the one before.
+TEST_F(ShowFrames, UpdatesKeepNoMemoryOverTenPageCycles) {
+  const std::vector<long> resident = ResidentOverCycles(*this, false);
+  ASSERT_EQ(resident.size(), 11u) << "the page cycles stopped";
+  EXPECT_LE(resident.back() - resident.front(), 64) << Trace(resident);
+}
+
+// Drawn as well, the process still keeps its size: the driver's own caches
+// settle within a few megabytes, while a leak of the pieces' arrays alone
+// would add about a megabyte every cycle.
+TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
+  const std::vector<long> resident = ResidentOverCycles(*this, true);
+  ASSERT_EQ(resident.size(), 11u) << "the page cycles stopped";
+  EXPECT_LE(resident.back() - resident.front(), 4096) << Trace(resident);
 }
 
 }  // namespace
