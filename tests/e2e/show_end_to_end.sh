@@ -29,6 +29,8 @@ work=$(mktemp -d /tmp/zem-show-e2e.XXXXXX)
 xvfb_pid=
 program_pid=
 cleanup() {
+  # ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
+  if [[ -n ${ZEM_E2E_KEEP:-} ]]; then mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$ZEM_E2E_KEEP" 2>/dev/null; fi
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   [[ $mode == wine ]] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
@@ -121,7 +123,7 @@ wait_until() {
   sleep "$remaining"
 }
 shoot() {
-  import -window root -crop 800x600+$wx+$wy +repage "$work/$1.ppm" || fail "no screenshot at $1"
+  import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$work/$1.ppm" || fail "no screenshot at $1"
 }
 
 wait_until 2; shoot opening
@@ -140,7 +142,11 @@ if [[ $mode == wine ]]; then
   xdotool windowfocus "$(xdotool search --name '^ZEM$' | tail -1)" 2>/dev/null
 fi
 sleep 0.3
-xdotool key Escape
+# Held as a person holds it: the show sees a key that is down when an update
+# runs, and a frame under llvmpipe on a busy machine can take a good while.
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
 # A loaded machine may take a few seconds per frame under llvmpipe.
 status=
 for _ in $(seq 600); do
@@ -183,20 +189,24 @@ def read_ppm(path):
 
 def stage_stats(name):
     width, height, rgb = read_ppm(f"{work}/{name}.ppm")
-    bright = orange = lit = 0
-    colours = set()
-    count = 0
-    # The stage, between the white lines at rows 14 and 588.
-    for y in range(20, 580, 2):
+    bright = orange = dim = count = 0
+    lit_rows = []
+    for y in range(height):
         row = y * width * 3
-        for x in range(0, width, 2):
+        row_lit = False
+        for x in range(0, width, 4):
             r, g, b = rgb[row + 3 * x:row + 3 * x + 3]
-            count += 1
-            bright += r + g + b > 300
-            lit += r + g + b > 30
-            orange += r > 120 and g < r * 0.6 and b < 40
-            colours.add((r >> 3, g >> 3, b >> 3))
-    return {"bright": bright / count, "lit": lit / count, "orange": orange / count, "colours": len(colours)}
+            row_lit = row_lit or r + g + b > 300
+            # The stage only, between the white lines at rows 14 and 588.
+            if 20 <= y < 580:
+                count += 1
+                bright += r + g + b > 300
+                dim += 30 < r + g + b <= 300
+                orange += r > 120 and g < r * 0.6 and b < 40
+        if row_lit:
+            lit_rows.append(y)
+    return {"bright": bright / count, "dim": dim / count, "orange": orange / count, "lit rows": len(lit_rows),
+            "first lit row": lit_rows[0] if lit_rows else -1, "last lit row": lit_rows[-1] if lit_rows else -1}
 
 ok = True
 def expect(condition, what):
@@ -207,12 +217,13 @@ def expect(condition, what):
 
 opening, reveal, hold = stage_stats("opening"), stage_stats("reveal"), stage_stats("hold")
 print("opening", opening, "\nreveal", reveal, "\nhold", hold)
-# The opening: black but for the two lines.
-expect(opening["lit"] < 0.01 and opening["orange"] == 0, f"the opening is not two lines on black: {opening}")
-# The reveal: glowing red-orange tiles over the logo.
-expect(reveal["orange"] > 0.01, f"no glowing tiles in the reveal: {reveal}")
-# The held page: text on moving, tinted grain, no tiles.
-expect(hold["orange"] < 0.001 and hold["colours"] > 40 and hold["lit"] > 0.3,
+# The opening: black but for the two lines on their way apart.
+expect(opening["lit rows"] in (2, 3, 4) and 14 < opening["first lit row"] and opening["last lit row"] < 588
+       and opening["dim"] < 0.001, f"the opening is not two lines on black: {opening}")
+# The reveal: glowing red-orange tiles, the stage framed by the white lines.
+expect(reveal["orange"] > 0.01 and reveal["first lit row"] == 14, f"no glowing tiles in the reveal: {reveal}")
+# The held page: light text on dim, tinted grain all over the stage.
+expect(hold["orange"] < 0.001 and hold["dim"] > 0.5 and 0.02 < hold["bright"] < 0.4,
        f"the held page is not text on grain: {hold}")
 
 audio = open(f"{work}/audio.raw", "rb").read()
