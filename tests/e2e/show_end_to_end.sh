@@ -129,7 +129,7 @@ shoot() {
 wait_until 2; shoot opening
 audio_bytes_in_opening=$(stat -c %s "$audio")
 wait_until 11; shoot reveal
-wait_until 27; shoot hold
+wait_until 29; shoot hold
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on its own"
 
 # ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "show/show_state.h"
 #include "tools/common/png.h"
 #include "tools/zem-capture/capture_sound.h"
 #include "tools/zem-capture/show_events.h"
@@ -42,7 +43,9 @@ const char Usage[] =
     "                   events music-start, phase 1, phase 2, hold, page-shatter,\n"
     "                   logo-shatter page=P tint=T\n"
     "  --wav FILE       write the music as 44100 Hz 16-bit stereo WAV\n"
-    "  --stats          print frame-time statistics on stderr at the end\n"
+    "  --stats          print on stderr, at the end, the median and 99th percentile\n"
+    "                   of the frame times in the page cycle (phase 2) and the\n"
+    "                   time from start to the first frame\n"
     "  --help           show this help\n";
 
 struct Options {
@@ -174,7 +177,7 @@ void PrintStats(std::vector<double>& frameTimes, double startToFirst) {
   std::vector<double> sorted = frameTimes;
   std::sort(sorted.begin(), sorted.end());
   auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
-  std::fprintf(stderr, "frames %zu  median %.2f ms  p99 %.2f ms  max %.2f ms  start to first frame %.1f ms\n",
+  std::fprintf(stderr, "page-cycle frames %zu  median %.2f ms  p99 %.2f ms  max %.2f ms  start to first frame %.1f ms\n",
                sorted.size(), at(0.5) * 1e3, at(0.99) * 1e3, sorted.back() * 1e3, startToFirst * 1e3);
 }
 
@@ -212,8 +215,9 @@ int main(int argc, char** argv) {
         std::printf("%ld %s\n", frame, event.c_str());
     RenderShow();
     glFinish();
+    // Statistics cover the page cycle, the show's heaviest part.
     if (frame == 0) startToFirst = Seconds() - start;
-    else frameTimes.push_back(Seconds() - frameStart);
+    else if (ShowPhase == 2) frameTimes.push_back(Seconds() - frameStart);
     if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, image);
     // The sound runs in step with the show: exactly the samples of one frame.
     AdvanceCaptureSound(frame, options.fps);
