@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# zem-capture as a command: help, clear errors, the same output for the same
+# command, PNG frames, and music that starts at the update of music-start.
+# usage: capture_cli_test.sh PATH/zem-capture
+set -u
+capture=${1:?usage: capture_cli_test.sh PATH/zem-capture}
+work=$(mktemp -d /tmp/zem-capture-test.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# --help prints the usage and succeeds.
+"$capture" --help >"$work/help" 2>&1 || fail "--help exits with $?"
+grep -q -- "--timeline" "$work/help" || fail "--help does not describe --timeline"
+
+# Bad input: exit status 1 and exactly one line on stderr, nothing on stdout.
+bad_runs=(
+  "--frames"
+  "--frames -3"
+  "--frames 12x"
+  "--fps 0"
+  "--seconds abc"
+  "--frames 2 --seconds 2"
+  "--png $work"
+  "--every 5"
+  "--png $work/missing --every 1"
+  "--png $work --every 2 --at 1"
+  "--png $work --at 1,,2"
+  "--wav $work/missing/sound.wav --frames 1"
+  "--bogus"
+)
+for args in "${bad_runs[@]}"; do
+  # shellcheck disable=SC2086
+  "$capture" $args >"$work/out" 2>"$work/err"
+  status=$?
+  [[ $status == 1 ]] || fail "'$args' exits with $status"
+  [[ $(wc -l <"$work/err") == 1 ]] || fail "'$args' does not give one line on stderr: $(cat "$work/err")"
+  grep -q "^zem-capture: " "$work/err" || fail "'$args' error does not name the tool"
+  [[ ! -s $work/out ]] || fail "'$args' printed on stdout"
+done
+
+# The same command gives the same timeline, frames and sound.
+mkdir -p "$work/a" "$work/b"
+for run in a b; do
+  "$capture" --frames 400 --timeline --png "$work/$run" --at 0,120,399 --wav "$work/$run/sound.wav" \
+    >"$work/$run/timeline" 2>"$work/$run/err" || fail "run $run exits with $?"
+done
+for file in timeline frame_000000.png frame_000120.png frame_000399.png sound.wav; do
+  [[ -s $work/a/$file ]] || fail "no $file"
+  cmp -s "$work/a/$file" "$work/b/$file" || fail "$file differs between two runs"
+done
+[[ $(ls "$work/a" | grep -c '^frame_') == 3 ]] || fail "--at 0,120,399 did not write exactly three frames"
+grep -qx "[0-9]* music-start" "$work/a/timeline" || fail "no music-start in the timeline: $(cat "$work/a/timeline")"
+
+# --every K writes frames 0, K, 2K, ...
+mkdir -p "$work/every"
+"$capture" --frames 7 --png "$work/every" --every 3 2>/dev/null || fail "--every run exits with $?"
+[[ $(ls "$work/every" | tr '\n' ' ') == "frame_000000.png frame_000003.png frame_000006.png " ]] ||
+  fail "--every 3 wrote: $(ls "$work/every" | tr '\n' ' ')"
+
+# The music: silent up to the update of music-start, playing after it (the
+# device's quarter-second buffer comes first).
+music_frame=$(awk '$2 == "music-start" { print $1 }' "$work/a/timeline")
+python3 - "$work/a/sound.wav" "$music_frame" <<'PY' || fail "the captured sound is not silent-then-music"
+import sys
+data = open(sys.argv[1], "rb").read()
+music_frame = int(sys.argv[2])
+assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
+assert int.from_bytes(data[40:44], "little") == len(data) - 44, "data size in the header is wrong"
+pcm = data[44:]
+frames_per_update = 44100 / 60
+# Everything played up to the end of the update that starts the music.
+silent_bytes = int((music_frame + 1) * frames_per_update) * 4
+assert len(pcm) == int(400 * frames_per_update) * 4, f"{len(pcm)} bytes for 400 updates"
+assert not any(pcm[:silent_bytes]), "sound before music-start"
+first = next((i for i, b in enumerate(pcm) if b), None)
+assert first is not None, "no music after music-start"
+# The device plays what the stream wrote behind its cursor one round later:
+# the music must be heard within that quarter second (plus one update).
+assert first < silent_bytes + int(0.27 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start"
+PY
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "zem-capture behaves"
