@@ -19,3 +19,8 @@ void OffscreenSetAnswer(int answer);
 // since the frame loop took the request).
 int OffscreenQuitPosted();
 void OffscreenClearQuit();
+
+// Makes AllocZeroedBlock fail (return null) once `granted` more blocks have
+// been handed out; -1 lets every allocation through again. For tests of
+// what a program does without its memory.
+void OffscreenFailBlocksAfter(int granted);

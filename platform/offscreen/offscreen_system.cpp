@@ -1,10 +1,24 @@
 // Offscreen backend: memory blocks and the counter, from the C++ runtime.
+#include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 
 #include <chrono>
 #include <cstdlib>
 
-void* AllocZeroedBlock(size_t size) { return std::calloc(1, size); }
+namespace {
+
+// Blocks still granted before AllocZeroedBlock starts to fail; -1: never fails.
+int BlocksBeforeFailure = -1;
+
+}  // namespace
+
+void OffscreenFailBlocksAfter(int granted) { BlocksBeforeFailure = granted; }
+
+void* AllocZeroedBlock(size_t size) {
+  if (BlocksBeforeFailure == 0) return nullptr;
+  if (BlocksBeforeFailure > 0) --BlocksBeforeFailure;
+  return std::calloc(1, size);
+}
 
 void FreeBlock(void* block) { std::free(block); }
 
