@@ -29,6 +29,7 @@ bad_runs=(
   "--png $work/missing --every 1"
   "--png $work --every 2 --at 1"
   "--png $work --at 1,,2"
+  "--png $work --frames 5 --at 2,5"
   "--wav $work/missing/sound.wav --frames 1"
   "--bogus"
 )

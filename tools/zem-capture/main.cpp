@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -135,6 +136,9 @@ Options ParseOptions(int argc, char** argv) {
   if (options.pngDir.empty() && (options.every || !options.at.empty()))
     Fail("--every and --at need --png DIR");
   if (options.every && !options.at.empty()) Fail("give --every or --at, not both");
+  if (!options.at.empty() && *options.at.rbegin() >= options.frames)
+    Fail("--at " + std::to_string(*options.at.rbegin()) + " lies beyond the last frame, " +
+         std::to_string(options.frames - 1));
   return options;
 }
 
@@ -205,7 +209,8 @@ int main(int argc, char** argv) {
   PngImage image;
   std::vector<double> frameTimes;
   double startToFirst = 0.0;
-  const bool progress = options.frames >= 600 && !options.pngDir.empty();
+  // Progress on long runs, for a person watching the terminal.
+  const bool progress = options.frames >= 600 && isatty(STDERR_FILENO);
   for (long frame = 0; frame < options.frames; ++frame) {
     const double frameStart = Seconds();
     const ShowSnapshot before = TakeShowSnapshot();
