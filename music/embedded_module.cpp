@@ -1,0 +1,11 @@
+// The intro's own module, compiled into the program.
+#include "assets/music/module_data.h"
+#include "music/music.h"
+
+int EmbeddedModule(const uint8_t** bytes, size_t* size) {
+  *bytes = ZemModule;
+  *size = ZemModuleSize;
+  return 1;
+}
+
+int LoadModule(void* window) { return LoadModuleBytes(ZemModule, ZemModuleSize, window); }
