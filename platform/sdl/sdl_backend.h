@@ -18,6 +18,16 @@ extern uint32_t QuitRequestEvent;
 uint32_t VirtualKeyOf(SDL_Keycode key);
 
 // The 800 x 600 stage framebuffer the show draws into.
+constexpr int StageWidth = 800;
+constexpr int StageHeight = 600;
+
+// Where the stage is shown in a drawable: the largest 4:3 rectangle that
+// fits, centred (black bars on the other two sides).
+struct StageRect {
+  int x, y, width, height;
+};
+StageRect FitStage(int drawableWidth, int drawableHeight);
+
 // Whether a stage with depthBits of depth is complete on the current context.
 int StageFormatUsable(int32_t depthBits);
 // Builds the stage with depthBits of depth; 1 when it is complete.

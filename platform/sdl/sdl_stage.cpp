@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int StageWidth = 800;
-constexpr int StageHeight = 600;
-
 struct FramebufferCalls {
   PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
   PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
@@ -102,15 +99,7 @@ int CreateStage(int32_t depthBits) {
 unsigned StageFramebuffer() { return Stage; }
 
 void PresentStage(int drawableWidth, int drawableHeight) {
-  // The largest 4:3 rectangle that fits, centred.
-  int width = drawableWidth;
-  int height = drawableHeight;
-  if (static_cast<int64_t>(drawableWidth) * StageHeight > static_cast<int64_t>(drawableHeight) * StageWidth)
-    width = drawableHeight * StageWidth / StageHeight;
-  else
-    height = drawableWidth * StageHeight / StageWidth;
-  const int x = (drawableWidth - width) / 2;
-  const int y = (drawableHeight - height) / 2;
+  const StageRect rect = FitStage(drawableWidth, drawableHeight);
 
   // The show's scissor, write mask and clear colour stay as it left them.
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -125,8 +114,9 @@ void PresentStage(int drawableWidth, int drawableHeight) {
   Calls.bindFramebuffer(GL_READ_FRAMEBUFFER, Stage);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  const GLenum filter = (width == StageWidth && height == StageHeight) ? GL_NEAREST : GL_LINEAR;
-  Calls.blitFramebuffer(0, 0, StageWidth, StageHeight, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, filter);
+  const GLenum filter = (rect.width == StageWidth && rect.height == StageHeight) ? GL_NEAREST : GL_LINEAR;
+  Calls.blitFramebuffer(0, 0, StageWidth, StageHeight, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
+                        GL_COLOR_BUFFER_BIT, filter);
   SDL_GL_SwapWindow(MainWindow);
   Calls.bindFramebuffer(GL_FRAMEBUFFER, Stage);
 

@@ -77,8 +77,21 @@ int PlatformCreateWindow(int32_t fullscreen, int32_t width, int32_t height) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  MainWindow = SDL_CreateWindow("ZEM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (fullscreen) {
+    // Borderless over the whole desktop from the start, so the screen is
+    // covered even where no window manager applies the fullscreen state.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+      x = desktop.x;
+      y = desktop.y;
+      width = desktop.w;
+      height = desktop.h;
+    }
+  }
+  MainWindow = SDL_CreateWindow("ZEM", x, y, width, height, flags);
   if (MainWindow == nullptr) return Fail("cannot create the window");
   return 1;
 }
