@@ -39,7 +39,10 @@ std::string Replace(const std::string& what, const std::string& with) {
 // 63 note offsets: with "set w" and "end" a macro of 66 bytes.
 std::string LongOffsets() {
   std::string s;
-  for (int i = 0; i < 63; i++) s += " " + std::to_string(i);
+  for (int i = 0; i < 63; i++) {
+    s += ' ';
+    s += std::to_string(i);
+  }
   return s;
 }
 
