@@ -54,6 +54,12 @@ case $scenario in
     [ "$w" = "$screen_w" ] && [ "$h" = "$screen_h" ] && [ "$x" = 0 ] && [ "$y" = 0 ] ||
       e2e_fail "the window does not cover the $screen screen"
     sleep 1
+    # Without a window manager the keyboard focus can fall back to the root
+    # window when the question box goes, and a fullscreen window that loses
+    # the focus steps aside until it is switched back to. Switch to it, as a
+    # person would, before pressing Escape.
+    xdotool windowfocus "$id"
+    sleep 1
     xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
     sleep 0.2
     xdotool key Escape
