@@ -126,3 +126,17 @@ e2e_answer() {
     native/no) xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1 ;;
   esac
 }
+
+# e2e_press_escape: Escape goes down and stays down until the intro has
+# ended (at most 30 s), then comes up, as a finger would hold it on a
+# program that is still busy. The key table only sees a key that is down when
+# a frame's update runs; a press and release that both land between two
+# frames (during the show's set-up, say) go unseen.
+e2e_press_escape() {
+  xdotool keydown Escape
+  for _ in $(seq 300); do
+    e2e_intro_running || break
+    sleep 0.1
+  done
+  xdotool keyup Escape
+}

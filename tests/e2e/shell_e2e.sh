@@ -37,7 +37,7 @@ case $scenario in
       escape)
         xdotool mousemove $((x + 400)) $((y + 300))
         sleep 0.2
-        xdotool key Escape ;;
+        e2e_press_escape ;;
       click) xdotool mousemove $((x + 400)) $((y + 300)) click 1 ;;
       close) "$closer" "$id" || e2e_fail "could not send the close request" ;;
     esac
@@ -62,7 +62,7 @@ case $scenario in
     sleep 1
     xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
     sleep 0.2
-    xdotool key Escape
+    e2e_press_escape
     e2e_wait_exit 30 ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
