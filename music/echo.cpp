@@ -81,13 +81,3 @@ void SetEchoDelay(float fraction, int32_t& readIndex, const int32_t& writeIndex)
   if (readIndex > EchoLineLength - 1) readIndex -= EchoLineLength;
   if (readIndex < 0) readIndex += EchoLineLength;
 }
-
-float EchoStep(float input, float level, float* line, int32_t& writeIndex, int32_t& readIndex,
-               float feedback) {
-  // Read before write: a line whose indices meet delays by its full length.
-  const float delayed = static_cast<float>(static_cast<double>(line[readIndex]) * level);
-  line[writeIndex] = static_cast<float>(static_cast<double>(delayed) * feedback + input);
-  if (++readIndex > EchoLineLength - 1) readIndex = 0;
-  if (++writeIndex > EchoLineLength - 1) writeIndex = 0;
-  return static_cast<float>(static_cast<double>(delayed) + input);
-}

@@ -39,5 +39,24 @@ int SetUpEchoLines();
 void FreeEchoLines();
 
 void SetEchoDelay(float fraction, int32_t& readIndex, const int32_t& writeIndex);
-float EchoStep(float input, float level, float* line, int32_t& writeIndex, int32_t& readIndex,
-               float feedback);
+
+// Passes one sample through a line: returns the input plus what the line
+// held at the read index, heard at `level`, and writes level x feedback of
+// that back with the input. Read before write: a line whose indices meet
+// delays by its full length. Inline because the mixer calls it twice a
+// frame per voice.
+inline float EchoStep(float input, float level, float* line, int32_t& writeIndex, int32_t& readIndex,
+                      float feedback) {
+  // The held sample times the level, rounded to single precision. The
+  // product of two floats is exact in double, so the single-precision
+  // multiply rounds it to the same number.
+  const float delayed = line[readIndex] * level;
+  line[writeIndex] = static_cast<float>(static_cast<double>(delayed) * feedback + input);
+  if (++readIndex > EchoLineLength - 1) readIndex = 0;
+  if (++writeIndex > EchoLineLength - 1) writeIndex = 0;
+  // Delayed plus input, rounded to single precision. Rounding a sum of two
+  // floats first to double and then to single gives the single-precision
+  // sum itself (double carries more than twice single's precision plus two
+  // bits), so the float addition is the same number.
+  return delayed + input;
+}

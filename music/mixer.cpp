@@ -1,6 +1,7 @@
 // Resampling, panning, echo and the 882-frame tick cadence.
 #include "music/mixer.h"
 
+#include <array>
 #include <cstring>
 
 #include "music/voices.h"
@@ -49,55 +50,135 @@ void (*TickCallback)();
 // MixVoices
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A voice's value lies in -32 .. 31, so its panned inputs come from a table:
+// value / 127.0 * pan, rounded to single precision, for each of the four pan
+// positions. The same numbers as computing them frame by frame.
+struct PanInputs {
+  float left[64];
+  float right[64];
+};
+
+const PanInputs* PanTables() {
+  static const std::array<PanInputs, 4> tables = [] {
+    std::array<PanInputs, 4> t{};
+    for (int slot = 0; slot < 4; ++slot)
+      for (int value = -32; value < 32; ++value) {
+        t[slot].left[value + 32] = static_cast<float>(value / 127.0 * VoicePanLeft[slot]);
+        t[slot].right[value + 32] = static_cast<float>(value / 127.0 * VoicePanRight[slot]);
+      }
+    return t;
+  }();
+  return tables.data();
+}
+
+// A sample byte at a mix volume gives the value ((b / 4) x volume) / 64,
+// both divisions truncating toward zero; a table of all of them, indexed by
+// volume (0 to 64) and the byte as unsigned.
+const int8_t* ValueTable() {
+  static const std::array<int8_t, 65 * 256> table = [] {
+    std::array<int8_t, 65 * 256> t{};
+    for (int volume = 0; volume <= 64; ++volume)
+      for (int b = 0; b < 256; ++b)
+        t[volume * 256 + b] = static_cast<int8_t>(((static_cast<int8_t>(b) / 4) * volume) / 64);
+    return t;
+  }();
+  return table.data();
+}
+
+// Runs a stretch of inputs through one echo line. Inside a stretch neither
+// index wraps, and the line's delay (13230 frames or more) is longer than
+// any stretch, so no sample read here was written in the same stretch: the
+// loop may run over many frames at once and still equals EchoStep frame by
+// frame.
+void EchoStretch(const float* input, float* output, uint32_t count, float level, float* line,
+                 int32_t& writeIndex, int32_t& readIndex, float feedback) {
+  while (count > 0) {
+    uint32_t run = count;
+    const uint32_t toReadEnd = static_cast<uint32_t>(EchoLineLength - readIndex);
+    const uint32_t toWriteEnd = static_cast<uint32_t>(EchoLineLength - writeIndex);
+    if (run > toReadEnd) run = toReadEnd;
+    if (run > toWriteEnd) run = toWriteEnd;
+    const float* read = line + readIndex;
+    float* write = line + writeIndex;
+    for (uint32_t i = 0; i < run; ++i) {
+      const float delayed = read[i] * level;
+      write[i] = static_cast<float>(static_cast<double>(delayed) * feedback + input[i]);
+      output[i] = delayed + input[i];
+    }
+    readIndex += static_cast<int32_t>(run);
+    writeIndex += static_cast<int32_t>(run);
+    if (readIndex > EchoLineLength - 1) readIndex = 0;
+    if (writeIndex > EchoLineLength - 1) writeIndex = 0;
+    input += run;
+    output += run;
+    count -= run;
+  }
+}
+
+}  // namespace
+
 int16_t* MixVoices(int16_t* frames, uint32_t count) {
   // Every frame starts from silence, whether or not any voice plays.
   std::memset(frames, 0, static_cast<size_t>(count) * 4);
+  const PanInputs* pans = PanTables();
 
   // Voice-outer: each voice runs through all the frames in turn, so its
-  // echo lines advance in one stretch.
+  // echo lines advance in one stretch. The frames go in blocks: resample
+  // and pan a block, pass it through the left and the right line, add it in.
+  constexpr uint32_t Block = 512;
+  float inLeft[Block], inRight[Block], outLeft[Block], outRight[Block];
   for (int v = 0; v < VoiceCount(); ++v) {
     VoiceRegisters& voice = Voices[v];
     if (!voice.playing) continue;
-    const float panLeft = VoicePanLeft[v];
-    const float panRight = VoicePanRight[v];
-    const float levelLeft = EchoLevelLeft[v];
-    const float levelRight = EchoLevelRight[v];
-    const float feedbackLeft = EchoFeedbackLeft[v];
-    const float feedbackRight = EchoFeedbackRight[v];
-    float* lineLeft = EchoLineLeft[v];
-    float* lineRight = EchoLineRight[v];
-    const int32_t volume = voice.mixVolume;
+    const PanInputs& pan = pans[v % 4];
+    const int8_t* values = ValueTable() + 256 * voice.mixVolume;
+    const int32_t stepWhole = voice.stepWhole;
+    const uint32_t stepFraction = static_cast<uint32_t>(voice.stepFraction);
+
+    const uint8_t* position = voice.position;
+    const uint8_t* partEnd = voice.partEnd;
+    uint32_t positionFraction = voice.positionFraction;
 
     int16_t* frame = frames;
-    for (uint32_t i = 0; i < count; ++i, frame += 2) {
-      // Advance first, then read: a fresh voice's first value is the byte
-      // one step after its start.
-      voice.positionFraction += static_cast<uint32_t>(voice.stepFraction);
-      const int32_t carry = voice.positionFraction > 65535 ? 1 : 0;
-      voice.position += voice.stepWhole + carry;
-      voice.positionFraction &= 65535;
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t n = count - done < Block ? count - done : Block;
+      for (uint32_t i = 0; i < n; ++i) {
+        // Advance first, then read: a fresh voice's first value is the
+        // byte one step after its start.
+        positionFraction += stepFraction;
+        const int32_t carry = positionFraction > 65535 ? 1 : 0;
+        position += stepWhole + carry;
+        positionFraction &= 65535;
 
-      int32_t byte = 0;
-      if (voice.position < voice.partEnd) {
-        byte = static_cast<int8_t>(*voice.position);
-      } else {
-        // End of the part: go on with the reload part from its start; the
-        // overshoot past the old end is dropped.
-        voice.position = voice.reloadStart;
-        voice.partEnd = voice.reloadEnd;
-        if (voice.position < voice.partEnd) byte = static_cast<int8_t>(*voice.position);
+        uint8_t byte = 0;
+        if (position < partEnd) {
+          byte = *position;
+        } else {
+          // End of the part: go on with the reload part from its start;
+          // the overshoot past the old end is dropped.
+          position = voice.reloadStart;
+          partEnd = voice.reloadEnd;
+          if (position < partEnd) byte = *position;
+        }
+        const int32_t value = values[byte];
+        inLeft[i] = pan.left[value + 32];
+        inRight[i] = pan.right[value + 32];
       }
-      const int32_t value = ((byte / 4) * volume) / 64;
-
-      const float inLeft = static_cast<float>(value / 127.0 * panLeft);
-      const float inRight = static_cast<float>(value / 127.0 * panRight);
-      const float outLeft =
-          EchoStep(inLeft, levelLeft, lineLeft, EchoWriteLeft[v], EchoReadLeft[v], feedbackLeft);
-      const float outRight = EchoStep(inRight, levelRight, lineRight, EchoWriteRight[v],
-                                      EchoReadRight[v], feedbackRight);
-      frame[0] = Accumulate(frame[0], outLeft);
-      frame[1] = Accumulate(frame[1], outRight);
+      EchoStretch(inLeft, outLeft, n, EchoLevelLeft[v], EchoLineLeft[v], EchoWriteLeft[v], EchoReadLeft[v],
+                  EchoFeedbackLeft[v]);
+      EchoStretch(inRight, outRight, n, EchoLevelRight[v], EchoLineRight[v], EchoWriteRight[v],
+                  EchoReadRight[v], EchoFeedbackRight[v]);
+      for (uint32_t i = 0; i < n; ++i, frame += 2) {
+        frame[0] = Accumulate(frame[0], outLeft[i]);
+        frame[1] = Accumulate(frame[1], outRight[i]);
+      }
+      done += n;
     }
+    voice.position = position;
+    voice.partEnd = partEnd;
+    voice.positionFraction = positionFraction;
   }
   return frames + 2 * static_cast<size_t>(count);
 }

@@ -2,7 +2,7 @@
 #include "tests/app/stub_platform.h"
 
 #include "app/shell.h"
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 
 #include <cstdio>
 #include <cstring>

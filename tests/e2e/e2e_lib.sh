@@ -13,6 +13,12 @@ e2e_fail() {
 
 e2e_cleanup() {
   if [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; then kill "$E2E_INTRO_PID" 2>/dev/null; fi
+  # A private prefix's server is ours alone: end it with the test, so the
+  # next test's server looks at its own screen afresh.
+  if [ -n "${E2E_PRIVATE_WINE:-}" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  fi
   if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null; fi
   rm -rf "$E2E_WORK"
 }
@@ -37,6 +43,7 @@ e2e_start_xvfb() {
 e2e_start_intro() {
   local kind=$1 program=$2
   if [ "$kind" = wine ]; then
+    [ -n "${WINEPREFIX:-}" ] && E2E_PRIVATE_WINE=1
     (WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") &
   else
     ("$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") &
@@ -105,9 +112,11 @@ e2e_answer() {
   box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "no question box appeared"
   read -r id w h x y <<<"$box"
   echo "question box $w x $h at $x,$y"
-  # Keyboard focus follows the pointer without a window manager.
+  # Keyboard focus follows the pointer without a window manager. A person
+  # reads the question first: answering within a few milliseconds of the
+  # box's mapping can race wine's own activation of the box.
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
+  sleep 1.5
   case "$kind/$answer" in
     */yes) xdotool key Return ;;
     */cancel) xdotool key Escape ;;
@@ -116,4 +125,18 @@ e2e_answer() {
     # which sit in a row near the bottom of the box.
     native/no) xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1 ;;
   esac
+}
+
+# e2e_press_escape: Escape goes down and stays down until the intro has
+# ended (at most 30 s), then comes up, as a finger would hold it on a
+# program that is still busy. The key table only sees a key that is down when
+# a frame's update runs; a press and release that both land between two
+# frames (during the show's set-up, say) go unseen.
+e2e_press_escape() {
+  xdotool keydown Escape
+  for _ in $(seq 300); do
+    e2e_intro_running || break
+    sleep 0.1
+  done
+  xdotool keyup Escape
 }

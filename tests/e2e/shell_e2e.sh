@@ -37,7 +37,7 @@ case $scenario in
       escape)
         xdotool mousemove $((x + 400)) $((y + 300))
         sleep 0.2
-        xdotool key Escape ;;
+        e2e_press_escape ;;
       click) xdotool mousemove $((x + 400)) $((y + 300)) click 1 ;;
       close) "$closer" "$id" || e2e_fail "could not send the close request" ;;
     esac
@@ -54,9 +54,15 @@ case $scenario in
     [ "$w" = "$screen_w" ] && [ "$h" = "$screen_h" ] && [ "$x" = 0 ] && [ "$y" = 0 ] ||
       e2e_fail "the window does not cover the $screen screen"
     sleep 1
+    # Without a window manager the keyboard focus can fall back to the root
+    # window when the question box goes, and a fullscreen window that loses
+    # the focus steps aside until it is switched back to. Switch to it, as a
+    # person would, before pressing Escape.
+    xdotool windowfocus "$id"
+    sleep 1
     xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
     sleep 0.2
-    xdotool key Escape
+    e2e_press_escape
     e2e_wait_exit 30 ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac

@@ -39,7 +39,17 @@ std::string Replace(const std::string& what, const std::string& with) {
 // 63 note offsets: with "set w" and "end" a macro of 66 bytes.
 std::string LongOffsets() {
   std::string s;
-  for (int i = 0; i < 63; i++) s += " " + std::to_string(i);
+  for (int i = 0; i < 63; i++) {
+    s += ' ';
+    s += std::to_string(i);
+  }
+  return s;
+}
+
+// n layer lines, the first replacing the good source's one on line 3.
+std::string LayerLines(int n) {
+  std::string s = "layer sine freq 100";
+  for (int i = 1; i < n; i++) s += "\n  layer sine freq 100";
   return s;
 }
 
@@ -105,6 +115,8 @@ TEST(CompileErrors, EachBadSourceNamesLineAndFault) {
       {Replace("layer sine freq 100", "layer sine freq 1e5"), "bad.song:3:", "freq must be a number"},
       {Replace("  shape square", "  shape values 1 2 3"), "bad.song:6:", "has 3 values; 8 words need 16"},
       {Replace("  shape square", "  shape pulse 0"), "bad.song:6:", "pulse width 0 is out of range"},
+      {Replace("  words 4", "  words 99999999999"), "bad.song:2:", "sample length in words 99999999999 is out of range"},
+      {Replace("layer sine freq 100", LayerLines(17)), "bad.song:19:", "a sample has at most 16 layers"},
       {Replace("  words 8", "  words 256"), "bad.song:5:", "waveform length in words 256 is out of range 1 to 255"},
   };
   for (const Case& c : cases) {

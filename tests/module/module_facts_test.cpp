@@ -99,7 +99,35 @@ TEST(ModuleFacts, EveryNumberInRange) {
       }
     }
   }
-  for (int v = 0; v < V; v++) EXPECT_LT(Byte(3630 + 64 * v + 1), F) << "instrument " << v;
+  for (int v = 0; v < V; v++) {
+    const int base = 3630 + 64 * v;
+    EXPECT_LT(Byte(base + 1), F) << "instrument " << v;
+    EXPECT_GT(Byte(base), 0) << "instrument " << v << " has volume speed 0";
+    // The volume sequence: volumes up to 64, holds of at least a tick, and
+    // an end or a loop back onto a volume before the 64 bytes run out.
+    int s = 5;
+    bool ended = false;
+    while (!ended && s < 64) {
+      int b = Byte(base + s);
+      if (b == 0xE1) {
+        ended = true;
+      } else if (b == 0xE0) {
+        int target = 5 + ((Byte(base + s + 1) - 5) & 0x3F);
+        EXPECT_LT(target, s) << "instrument " << v << " loops forward";
+        EXPECT_LE(Byte(base + target), 64) << "instrument " << v << " loops onto a command";
+        ended = true;
+      } else if (b == 0xE8) {
+        EXPECT_GT(Byte(base + s + 1), 0) << "instrument " << v << " holds for 0 ticks";
+        s += 2;
+      } else if (b == 0xEA) {
+        s += 3;
+      } else {
+        EXPECT_LE(b, 64) << "instrument " << v << " volume at byte " << s;
+        s += 1;
+      }
+    }
+    EXPECT_TRUE(ended) << "the volume sequence of instrument " << v << " runs past its 64 bytes";
+  }
   for (int m = 0; m < F; m++) {
     const int base = 2670 + 64 * m;
     int s = 0;

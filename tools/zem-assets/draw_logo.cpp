@@ -138,7 +138,7 @@ int RunDrawLogo(const std::vector<std::string>& args) {
   const Ramp background = AddRamp({{0, 10, 19}}, 1);
   const Ramp sky = AddRamp({{18, 32, 96}, {40, 90, 190}, {120, 190, 245}, {236, 248, 255}}, 10);
   const Ramp earth = AddRamp({{40, 18, 8}, {120, 56, 20}, {214, 124, 44}, {255, 214, 140}, {255, 244, 214}}, 10);
-  const Ramp glow = AddRamp({{0, 10, 19}, {10, 70, 110}, {60, 200, 255}}, 6);
+  const Ramp glow = AddRamp({{4, 26, 44}, {12, 80, 124}, {60, 200, 255}}, 6);
   const Ramp bar = AddRamp({{50, 0, 70}, {150, 24, 150}, {236, 100, 210}, {255, 210, 244}}, 4);
   if (background.first != 8 || Colours.size() != 39) Fail("the logo palette is out of order");
 
@@ -208,7 +208,7 @@ int RunDrawLogo(const std::vector<std::string>& args) {
             pixel = Dither(sky, 0.55 + 0.4 * t, x, y);
           }
         } else if (t < horizon) {
-          pixel = Dither(sky, 0.08 + 0.92 * (t / horizon), x, y);
+          pixel = Dither(sky, t / horizon, x, y);
         } else {
           pixel = Dither(earth, (t - horizon) / (1.0 - horizon), x, y);
         }

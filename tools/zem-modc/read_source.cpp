@@ -15,7 +15,7 @@ void Fail(int line, const std::string& message) { throw CompileError{line, messa
 // Numbers
 
 bool ParseInteger(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 12) return false;
+  if (text.empty() || text.size() > 24) return false;
   size_t i = 0;
   bool negative = false;
   if (text[0] == '+' || text[0] == '-') {
@@ -31,7 +31,9 @@ bool ParseInteger(const std::string& text, long& value) {
     i += 1;
   }
   if (i >= text.size()) return false;
-  long v = 0;
+  // Accumulated in 64 bits and held at 2^31, so that a long number is
+  // reported as out of range instead of overflowing.
+  int64_t v = 0;
   for (; i < text.size(); i++) {
     int c = (unsigned char)text[i], d;
     if (c >= '0' && c <= '9') d = c - '0';
@@ -39,8 +41,9 @@ bool ParseInteger(const std::string& text, long& value) {
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else return false;
     v = v * base + d;
+    if (v > 0x80000000LL) v = 0x80000000LL;
   }
-  value = negative ? -v : v;
+  value = (long)(negative ? -v : v == 0x80000000LL ? 0x7FFFFFFF : v);
   return true;
 }
 

@@ -181,7 +181,11 @@ SynthesisedSample SynthesiseSample(const SampleSource& sample) {
     else if (key == "drive") drive = ExpectReal(one(), 0.1, 100.0, "drive");
     else if (key == "peak") peak = ExpectReal(one(), 1.0, 127.0, "peak");
     else if (key == "fade") fade = ExpectReal(one(), 0.0, 60.0, "fade");
-    else if (key == "layer") layers.push_back(ReadLayer(l));
+    else if (key == "layer") {
+      // A bound on the work: every layer is computed over the whole sample.
+      if (layers.size() == 16) Fail(l.number, "a sample has at most 16 layers");
+      layers.push_back(ReadLayer(l));
+    }
     else if (key == "repeat") {
       if (l.tokens.size() != 3) Fail(l.number, "'repeat' takes a start in bytes and a length in words");
       repeatStart = ExpectInteger(Token{l.number, l.tokens[1]}, 0, 131070, "repeat start");

@@ -1,0 +1,65 @@
+// zem-music info: a module's header counts, sections and sample slots.
+#include <cstdio>
+#include <cstring>
+
+#include "music/module_format.h"
+#include "tools/zem-music/tool.h"
+
+int RunInfo(int argc, char** argv) {
+  if (argc != 1 || argv[0][0] == '-') return Fail("info takes exactly one MODULE (try --help)");
+  const std::string path = argv[0];
+  std::vector<uint8_t> bytes;
+  const std::string error = ReadModuleFile(path, bytes);
+  if (!error.empty()) return Fail(error);
+  if (bytes.empty()) return Fail(path + ": empty file");
+  ModuleImage m;
+  if (const char* problem = CheckModule(bytes.data(), static_cast<int64_t>(bytes.size()), &m))
+    return Fail(path + ": " + problem);
+  if (!ParseModule(bytes.data(), m.size)) return Fail(path + ": refused");
+
+  std::printf("module        %s (%d bytes)\n", path.c_str(), m.size);
+  std::printf("channels      %d\n", m.channelCount);
+  std::printf("song length   %d positions\n", m.songLength);
+  std::printf("patterns      %d\n", m.patternCount);
+  std::printf("samples       %d\n", m.sampleCount);
+  std::printf("waveforms     %d\n", m.waveformCount);
+  std::printf("freq macros   %d\n", m.freqMacroCount);
+  std::printf("volume macros %d\n", m.volumeMacroCount);
+  std::printf("start speed   %d\n", bytes[m.speedColumn] ? bytes[m.speedColumn] : 3);
+
+  const int32_t dataEnd = m.sampleCount + m.waveformCount > 0
+                              ? static_cast<int32_t>(SampleSlots[m.sampleCount + m.waveformCount - 1].start -
+                                                     bytes.data()) +
+                                    2 * SampleSlots[m.sampleCount + m.waveformCount - 1].length
+                              : m.sampleData;
+  struct Section {
+    const char* name;
+    int32_t offset, size;
+  };
+  const Section sections[] = {
+      {"sample table", 11, 12 * m.sampleCount},
+      {"waveform table", 11 + 12 * m.sampleCount, m.waveformCount},
+      {"song table", m.songTable, 13 * m.songLength},
+      {"speed column", m.speedColumn, m.songLength},
+      {"pattern area", m.patternArea, 64 * m.patternCount},
+      {"frequency macros", m.freqMacroArea, 64 * m.freqMacroCount},
+      {"volume macros", m.volumeMacroArea, 64 * m.volumeMacroCount},
+      {"sample data", m.sampleData, dataEnd - m.sampleData},
+      {"default macro", m.defaultMacro, 8},
+  };
+  std::printf("\n%-18s %8s %8s\n", "section", "offset", "bytes");
+  for (const Section& s : sections) std::printf("%-18s %8d %8d\n", s.name, s.offset, s.size);
+  if (dataEnd != m.defaultMacro)
+    std::printf("(%d unused bytes before the default macro block)\n", m.defaultMacro - dataEnd);
+
+  std::printf("\n%4s  %-8s %8s %8s %12s %13s\n", "slot", "kind", "offset", "words", "repeat start",
+              "repeat words");
+  for (int s = 0; s < m.sampleCount + m.waveformCount; ++s) {
+    const SampleSlot& slot = SampleSlots[s];
+    const int32_t offset = static_cast<int32_t>(slot.start - bytes.data());
+    const bool bank = s < m.sampleCount && offset + 4 <= m.size && !std::memcmp(slot.start, "SSMP", 4);
+    std::printf("%4d  %-8s %8d %8d %12d %13d\n", s, bank ? "bank" : s < m.sampleCount ? "sample" : "waveform",
+                offset, slot.length, slot.repeatStart, slot.repeatLength);
+  }
+  return ExitOk;
+}
