@@ -22,6 +22,30 @@ extern uint8_t KeyState[256];
 
 enum : int { VK_CODE_F10 = 121, VK_CODE_ESCAPE = 27 };
 
+// ---------------------------------------------------------------------------
+// Window and display mode
+// ---------------------------------------------------------------------------
+
+// Asks the start-up question, creates the window, sets the display mode in
+// fullscreen (colour depth 32, then 24, then 16), chooses the pixel format
+// (depth bits 24, then 32, then 16) and makes the GL context current.
+// Returns 1 when the window and a current context exist; 0 after Cancel or
+// any failure, with everything it made undone.
+int CreateMainWindow();
+// Requests width x height x bits at 60 Hz; 1 when the display accepted it.
+int SetDisplayMode(int32_t width, int32_t height, int32_t bits);
+
+// ---------------------------------------------------------------------------
+// Messages, swap interval, timer
+// ---------------------------------------------------------------------------
+
+// Removes and dispatches one waiting message of any window.
+void PumpOneMessage();
+// Removes and dispatches messages until none is waiting.
+void DrainMessages();
+// One vertical blank per swap when the driver offers it; otherwise nothing.
+void SetSwapInterval(int32_t interval);
+
 // Frame timer: LapFrameTimer returns the seconds since the previous lap.
 void StartFrameTimer();
 float LapFrameTimer();

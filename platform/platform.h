@@ -35,6 +35,134 @@ void PostQuit();
 void* PlatformMainWindow();
 
 // ---------------------------------------------------------------------------
+// Window events
+// ---------------------------------------------------------------------------
+
+// The window events the shell reacts to, in Windows' own terms: each backend
+// turns its native events into these records and hands them to
+// HandleWindowEvent (app/), then carries out the actions it returns.
+enum class WindowEventKind : int32_t {
+  Size,             // param: SizeRestored, SizeMinimized, SizeMaximized or other
+  Activate,         // param: WA_ACTIVE (1), WA_CLICKACTIVE (2) or WA_INACTIVE (0)
+  Close,            // the user asked to close the window
+  FrameMouseMove,   // the mouse moved over the caption or border
+  ClientMouseMove,  // the mouse moved over the client area
+  KeyDown,          // param: Windows virtual-key code (may exceed 255)
+  KeyUp,            // param: Windows virtual-key code
+  SysCommand,       // param: the whole system-command value
+  LeftButtonDown,   // the left mouse button went down in the client area
+};
+
+enum : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };
+enum : uint32_t { ActivateInactive = 0, ActivateActive = 1, ActivateClick = 2 };
+enum : uint32_t {
+  CommandKeyMenu = 0xF100,
+  CommandScreenSave = 0xF140,
+  CommandMonitorPower = 0xF170,
+};
+
+struct WindowEvent {
+  WindowEventKind kind;
+  uint32_t param;
+};
+
+// What the backend does after the table has seen an event, in this order.
+enum : uint32_t {
+  ActionShowCursor = 1u << 0,
+  ActionHideCursor = 1u << 1,
+  // Fullscreen re-activation: request modeWidth x modeHeight x modeBits again
+  // (result ignored), make the window topmost over the whole screen.
+  ActionEnterDisplayMode = 1u << 2,
+  // Fullscreen deactivation: restore the desktop mode, send the window to
+  // the bottom and minimise it.
+  ActionLeaveDisplayMode = 1u << 3,
+  ActionPostQuit = 1u << 4,
+};
+
+struct WindowEventResult {
+  // 1: the event is consumed (a window procedure returns 0); 0: it goes on
+  // to the system's default handling.
+  int32_t handled;
+  uint32_t actions;
+  int32_t modeWidth, modeHeight, modeBits;
+};
+
+// ---------------------------------------------------------------------------
+// Provided by the program above the platform layer (app/)
+// ---------------------------------------------------------------------------
+
+// The whole intro: start-up, frame loop, exit sequence. Returns the process's
+// exit status, always 0. The intro backends' entry points call it.
+int RunIntro();
+
+// The window-event table: updates KeyState, WindowActive and CursorShown and
+// says what the backend must do.
+WindowEventResult HandleWindowEvent(const WindowEvent& event);
+
+// ---------------------------------------------------------------------------
+// Window, display mode and GL context (the shell's start-up steps)
+// ---------------------------------------------------------------------------
+// Every operation that can fail returns 1 on success and 0 on failure.
+
+// Registers the window class "ZEM" (on SDL: starts the video subsystem).
+int PlatformRegisterWindowClass();
+void PlatformUnregisterWindowClass();
+
+// The start-up question "Run in fullscreen ?" with Yes, No and Cancel,
+// captioned "ZEM".
+enum : int32_t { AnswerCancel = 0, AnswerNo = 1, AnswerYes = 2 };
+int32_t PlatformAskFullscreen();
+
+// Creates the visible window titled "ZEM" for a client area of width x height
+// (clamped to the screen), popup and topmost in fullscreen, framed and
+// centred when windowed.
+int PlatformCreateWindow(int32_t fullscreen, int32_t width, int32_t height);
+// Shows (1) or hides (0) the mouse cursor.
+void PlatformShowCursor(int32_t show);
+// Requests width x height x bits at 60 Hz.
+int PlatformSetDisplayMode(int32_t width, int32_t height, int32_t bits);
+// Returns to the desktop's own display mode.
+void PlatformRestoreDisplayMode();
+// Puts the created window in its place: over the whole display mode in
+// fullscreen, at its centred framed position when windowed.
+void PlatformPlaceWindow();
+// Refreshes the backend's record of the display mode in force.
+void PlatformReadDisplayMode();
+// The window's device context (on SDL: its GL drawable and context).
+int PlatformGetDeviceContext();
+// Chooses a double-buffered RGBA pixel format with depthBits of depth.
+int PlatformChoosePixelFormat(int32_t depthBits);
+int PlatformSetPixelFormat();
+// Creates the GL context and makes it current.
+int PlatformCreateContext();
+// Undoes a failed creation: deletes the context, releases the device
+// context and destroys the window, each only if it was made.
+void PlatformUndoWindow();
+// The exit's take-down: no context current, context deleted, device context
+// released, window destroyed, cursor shown.
+void PlatformCloseWindow();
+
+// ---------------------------------------------------------------------------
+// Messages and frames
+// ---------------------------------------------------------------------------
+
+// Removes one message addressed to the main window and dispatches it.
+enum : int32_t { MessageNone = 0, MessageDispatched = 1, MessageQuit = 2 };
+int32_t PlatformTakeMessage();
+// Removes and dispatches one message of any window, if there is one.
+void PlatformPumpOneMessage();
+// Removes and dispatches every waiting message.
+void PlatformDrainMessages();
+// Blocks until a message arrives.
+void PlatformWaitMessage();
+// Looks up the swap-interval entry point of the current context (optional).
+void PlatformFindSwapInterval();
+// Sets the swap interval when the entry point exists; otherwise nothing.
+void PlatformSetSwapInterval(int32_t interval);
+// Shows the frame just rendered.
+void PlatformSwapBuffers();
+
+// ---------------------------------------------------------------------------
 // Time
 // ---------------------------------------------------------------------------
 

@@ -5,8 +5,17 @@
 // Makes an OpenGL compatibility context current on an EGL surfaceless
 // display with a pbuffer of width x height (800 x 600 unless told). Returns 1
 // on success, 0 with one line on stderr otherwise. Safe to call again after
-// OffscreenClose.
+// OffscreenClose; while a context is open it returns 1 and keeps it.
 int OffscreenOpen(int width = 800, int height = 600);
 
 // Releases the context, the pbuffer and the display.
 void OffscreenClose();
+
+// The answer the start-up question gets when the intro runs here: there is
+// no one to ask. AnswerNo (windowed) unless told otherwise.
+void OffscreenSetAnswer(int answer);
+
+// Whether PostQuit has been called since the last OffscreenClearQuit (or
+// since the frame loop took the request).
+int OffscreenQuitPosted();
+void OffscreenClearQuit();

@@ -28,6 +28,7 @@ int Fail(const char* what) {
 }  // namespace
 
 int OffscreenOpen(int width, int height) {
+  if (OffscreenContext != EGL_NO_CONTEXT) return 1;
   // Without a GPU device node Mesa must be told to use its software rasteriser.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 

@@ -3,7 +3,7 @@
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 #include "gfx/gl.h"
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gfx/perspective.h"
+#include "gfx/frustum.h"
 
 #include "gfx/gl.h"
 

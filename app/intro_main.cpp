@@ -1,0 +1,89 @@
+// The intro from start to end: start-up, the frame loop and the exit
+// sequence, plus the small message and swap-interval services.
+#include "app/shell.h"
+#include "platform/platform.h"
+
+int32_t DisplayWidth;
+int32_t DisplayHeight;
+int32_t DisplayBits;
+
+// ---------------------------------------------------------------------------
+// Services
+// ---------------------------------------------------------------------------
+
+void PumpOneMessage() { PlatformPumpOneMessage(); }
+
+void DrainMessages() { PlatformDrainMessages(); }
+
+void SetSwapInterval(int32_t interval) { PlatformSetSwapInterval(interval); }
+
+// ---------------------------------------------------------------------------
+// Start-up, frame loop, exit
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// In fullscreen the display needs a moment after the mode switch before the
+// show's textures are built and the music starts: spin (no sleep, no
+// messages) until 0.9 s have passed on the frame timer. The limit is the
+// single-precision value of 0.9 compared in double.
+void WarmUp() {
+  float waited = 0.0f;
+  StartFrameTimer();
+  while (static_cast<double>(waited) < 0.8999999761581421) waited += LapFrameTimer();
+}
+
+// Alternates message dispatch with frames until the quit request is removed
+// from the queue. One message per iteration; a frame only when none waits.
+void RunFrameLoop() {
+  int32_t message = MessageNone;
+  while (message != MessageQuit) {
+    message = PlatformTakeMessage();
+    if (message != MessageNone) continue;
+    if (WindowActive) {
+      const float dt = LapFrameTimer();
+      UpdateShow(dt);
+      RenderShow();
+      PlatformSwapBuffers();
+    } else {
+      // Minimised (or, in fullscreen, switched away from): sleep until the
+      // system has something to say.
+      PlatformWaitMessage();
+    }
+  }
+}
+
+// The end of every run: the class goes, pending messages are handled.
+int EndIntro() {
+  PlatformUnregisterWindowClass();
+  DrainMessages();
+  return 0;
+}
+
+}  // namespace
+
+int RunIntro() {
+  DisplayWidth = 800;
+  DisplayHeight = 600;
+  DisplayBits = 32;
+
+  if (!PlatformRegisterWindowClass()) return 0;
+  if (!CreateMainWindow()) return EndIntro();
+
+  PlatformFindSwapInterval();
+  PlatformReadDisplayMode();
+  if (Fullscreen) WarmUp();
+
+  if (SetUpShow()) {
+    SetSwapInterval(1);
+    StartFrameTimer();
+    RunFrameLoop();
+  } else {
+    PostQuit();
+  }
+
+  ReleaseWorkBuffers();
+  if (Fullscreen) PlatformRestoreDisplayMode();
+  PlatformCloseWindow();
+  return EndIntro();
+}

@@ -1,0 +1,39 @@
+// The SDL backend's own state and helpers, shared between its files. Nothing
+// outside platform/sdl/ includes this header.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The window and its GL context; null until made and again once released.
+extern SDL_Window* MainWindow;
+extern SDL_GLContext MainGLContext;
+
+// The event type PostQuit pushes; 0 until the video subsystem has started.
+extern uint32_t QuitRequestEvent;
+
+// Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
+// for keys that have none.
+uint32_t VirtualKeyOf(SDL_Keycode key);
+
+// The 800 x 600 stage framebuffer the show draws into.
+constexpr int StageWidth = 800;
+constexpr int StageHeight = 600;
+
+// Where the stage is shown in a drawable: the largest 4:3 rectangle that
+// fits, centred (black bars on the other two sides).
+struct StageRect {
+  int x, y, width, height;
+};
+StageRect FitStage(int drawableWidth, int drawableHeight);
+
+// Whether a stage with depthBits of depth is complete on the current context.
+int StageFormatUsable(int32_t depthBits);
+// Builds the stage with depthBits of depth; 1 when it is complete.
+int CreateStage(int32_t depthBits);
+// The stage's framebuffer name (0 before CreateStage).
+unsigned StageFramebuffer();
+// Scales the stage into the drawable of drawableWidth x drawableHeight,
+// centred with black bars to keep 4:3, and leaves the stage bound again.
+void PresentStage(int drawableWidth, int drawableHeight);

@@ -1,0 +1,128 @@
+// SDL backend: the video subsystem, the start-up question and the window.
+//
+// Fullscreen here is the desktop's own fullscreen: the display mode is never
+// switched, so the mode requests succeed without doing anything and the
+// stage is scaled onto whatever the screen is.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+#include <cstdio>
+
+SDL_Window* MainWindow;
+uint32_t QuitRequestEvent;
+
+namespace {
+
+int32_t WindowFullscreen;
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "zem: %s: %s\n", what, SDL_GetError());
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Video subsystem and question
+// ---------------------------------------------------------------------------
+
+int PlatformRegisterWindowClass() {
+  // Closing the window is a window event the shell answers itself, and a
+  // desktop fullscreen window stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video subsystem");
+  QuitRequestEvent = SDL_RegisterEvents(1);
+  if (QuitRequestEvent == static_cast<uint32_t>(-1)) {
+    SDL_Quit();
+    return Fail("cannot register the quit event");
+  }
+  return 1;
+}
+
+void PlatformUnregisterWindowClass() { SDL_Quit(); }
+
+int32_t PlatformAskFullscreen() {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, AnswerYes, "Yes"},
+      {0, AnswerNo, "No"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, AnswerCancel, "Cancel"},
+  };
+  const SDL_MessageBoxData box = {
+      SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+      nullptr, "ZEM", "Run in fullscreen ?", 3, buttons, nullptr};
+  int answer = AnswerCancel;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    std::fprintf(stderr, "zem: no message box could be shown (%s); running windowed\n", SDL_GetError());
+    return AnswerNo;
+  }
+  // Closing the box without a button (-1) is Cancel.
+  if (answer != AnswerYes && answer != AnswerNo) return AnswerCancel;
+  return answer;
+}
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+int PlatformCreateWindow(int32_t fullscreen, int32_t width, int32_t height) {
+  WindowFullscreen = fullscreen;
+  // The window's own framebuffer needs no depth: the show draws into the
+  // stage, which has its own.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (fullscreen) {
+    // Borderless over the whole desktop from the start, so the screen is
+    // covered even where no window manager applies the fullscreen state.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+      x = desktop.x;
+      y = desktop.y;
+      width = desktop.w;
+      height = desktop.h;
+    }
+  }
+  MainWindow = SDL_CreateWindow("ZEM", x, y, width, height, flags);
+  if (MainWindow == nullptr) return Fail("cannot create the window");
+  return 1;
+}
+
+void PlatformShowCursor(int32_t show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+int PlatformSetDisplayMode(int32_t, int32_t, int32_t) { return 1; }
+
+void PlatformRestoreDisplayMode() {}
+
+void PlatformReadDisplayMode() {}
+
+void PlatformPlaceWindow() {
+  SDL_ShowWindow(MainWindow);
+  SDL_RaiseWindow(MainWindow);
+}
+
+void PlatformUndoWindow() {
+  if (MainGLContext != nullptr) SDL_GL_DeleteContext(MainGLContext);
+  if (MainWindow != nullptr) SDL_DestroyWindow(MainWindow);
+  MainGLContext = nullptr;
+  MainWindow = nullptr;
+}
+
+void PlatformCloseWindow() {
+  SDL_GL_MakeCurrent(MainWindow, nullptr);
+  SDL_GL_DeleteContext(MainGLContext);
+  SDL_DestroyWindow(MainWindow);
+  SDL_ShowCursor(SDL_ENABLE);
+  MainGLContext = nullptr;
+  MainWindow = nullptr;
+}
+
+void* PlatformMainWindow() { return MainWindow; }

@@ -1,0 +1,97 @@
+// Windows backend: device context, pixel format, WGL context, buffer swap and
+// GL entry points.
+#include "platform/platform.h"
+#include "platform/win32/win32_backend.h"
+
+HDC MainDC;
+HGLRC MainGLContext;
+
+namespace {
+
+// Double-buffered RGBA with 32 colour bits; only the depth bits change, in
+// the fall-back.
+PIXELFORMATDESCRIPTOR MainPixelFormat = {
+    sizeof(PIXELFORMATDESCRIPTOR), 1,
+    PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,
+    PFD_TYPE_RGBA, 32,
+    0, 0, 0, 0, 0, 0,
+    0, 0,
+    0, 0, 0, 0, 0,
+    24,
+    0,
+    0,
+    PFD_MAIN_PLANE,
+    0,
+    0, 0, 0};
+
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the pixel format record is 40 bytes");
+
+int MainPixelFormatIndex;
+
+typedef BOOL(WINAPI* SwapIntervalFunction)(int interval);
+SwapIntervalFunction SwapIntervalProc;
+
+}  // namespace
+
+int PlatformGetDeviceContext() {
+  MainDC = GetDC(MainWindow);
+  return MainDC != nullptr ? 1 : 0;
+}
+
+int PlatformChoosePixelFormat(int32_t depthBits) {
+  MainPixelFormat.cDepthBits = static_cast<BYTE>(depthBits);
+  MainPixelFormatIndex = ChoosePixelFormat(MainDC, &MainPixelFormat);
+  return MainPixelFormatIndex != 0 ? 1 : 0;
+}
+
+int PlatformSetPixelFormat() {
+  return SetPixelFormat(MainDC, MainPixelFormatIndex, &MainPixelFormat) ? 1 : 0;
+}
+
+int PlatformCreateContext() {
+  MainGLContext = wglCreateContext(MainDC);
+  if (MainGLContext == nullptr) return 0;
+  return wglMakeCurrent(MainDC, MainGLContext) ? 1 : 0;
+}
+
+void PlatformUndoWindow() {
+  if (MainGLContext != nullptr) wglDeleteContext(MainGLContext);
+  if (MainDC != nullptr) ReleaseDC(MainWindow, MainDC);
+  DestroyWindow(MainWindow);
+  MainGLContext = nullptr;
+  MainDC = nullptr;
+  MainWindow = nullptr;
+}
+
+void PlatformCloseWindow() {
+  wglMakeCurrent(MainDC, nullptr);
+  wglDeleteContext(MainGLContext);
+  ReleaseDC(MainWindow, MainDC);
+  DestroyWindow(MainWindow);
+  ShowCursor(TRUE);
+  MainGLContext = nullptr;
+  MainDC = nullptr;
+  MainWindow = nullptr;
+}
+
+void PlatformFindSwapInterval() {
+  SwapIntervalProc = reinterpret_cast<SwapIntervalFunction>(
+      reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+}
+
+void PlatformSetSwapInterval(int32_t interval) {
+  if (SwapIntervalProc != nullptr) SwapIntervalProc(interval);
+}
+
+void PlatformSwapBuffers() { SwapBuffers(MainDC); }
+
+void* PlatformGetProcAddress(const char* name) {
+  // wglGetProcAddress knows only extension entry points; the GL 1.1 ones are
+  // exported by opengl32.dll itself.
+  void* address = reinterpret_cast<void*>(wglGetProcAddress(name));
+  if (address != nullptr) return address;
+  HMODULE library = GetModuleHandleA("opengl32.dll");
+  return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+}
+
+unsigned PlatformWindowFramebuffer() { return 0; }

@@ -1,0 +1,40 @@
+# The Debian 12 packages ZEM needs, and a function that installs the missing
+# ones. Sourced by run-intro.sh and test-all.sh.
+
+# Building and running the Linux intro.
+ZEM_NATIVE_PACKAGES=(
+  cmake make g++ pkg-config
+  libsdl2-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
+  xfonts-base
+)
+
+# Everything else the tests and tools use: the cross build and wine for the
+# Windows executable, googletest and benchmark, Xvfb and xdotool for the
+# end-to-end tests, image, sound and fuzzing tools.
+ZEM_TEST_PACKAGES=(
+  g++-mingw-w64-i686 wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  xvfb xdotool x11-utils imagemagick ffmpeg sox
+  googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev fonts-dejavu-core
+)
+
+zem_as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# zem_install PACKAGE...: installs those not yet installed.
+zem_install() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "zem: all ${#@} packages are installed"
+    return 0
+  fi
+  echo "zem: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then zem_as_root dpkg --add-architecture i386; fi
+  zem_as_root apt-get update
+  zem_as_root apt-get install -y "${missing[@]}"
+}

@@ -1,0 +1,39 @@
+// Phase 0: the opening lines.
+#include "show/opening.h"
+
+#include "gfx/animators.h"
+#include "gfx/gl.h"
+#include "gfx/primitives.h"
+#include "gfx/screen.h"
+#include "music/music.h"
+#include "show/show_state.h"
+
+float OpeningGrey = 0.0f;
+float TopLineY = 300.0f;
+float BottomLineY = 301.0f;
+
+// The lines brighten for half a second, then each eases toward its edge by
+// its remaining distance x dt per update, never less than 0.3 pixels.
+void UpdateOpening(float dt) {
+  OpeningGrey = static_cast<float>(OpeningGrey + 2.0 * dt);
+  if (OpeningGrey > 1.0f) {
+    OpeningGrey = 1.0f;
+    EaseToward(&TopLineY, 14.0f, 2000.0f, 0.3f, dt, 1);
+    EaseToward(&BottomLineY, 588.0f, 2000.0f, 0.3f, dt, 1);
+  }
+  // The upper line has the shorter way, so the lower one decides the end.
+  if (BottomLineY >= 588.0f) {
+    ShowPhase = 1;
+    StartMusic();
+  }
+}
+
+void RenderOpening() {
+  PushScreenOrtho(800, 600);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glShadeModel(GL_FLAT);
+  DrawScanLine(OpeningGrey, TopLineY);
+  DrawScanLine(OpeningGrey, BottomLineY);
+  PopScreenOrtho();
+}

@@ -1,0 +1,38 @@
+// The 450 thick tetromino pieces that carry the picture of the stage and
+// fall away from it in phase 2.
+#pragma once
+
+#include "assets/pieces.h"
+
+#include <cstdint>
+
+struct Piece {
+  int32_t shape;      // index into PieceShapes
+  float x;            // layout x in pixels; never changes
+  float y;            // layout y in pixels, upward; decreases as it falls
+  float z;            // depth: -19 at rest, eased toward -29
+  float texU;         // x / 1024, added to every texture s
+  float texV;         // -y / 1024 at build, added to every texture t
+  float angle;        // layout angle in degrees
+  float fallSpeed;    // pixels per second, downward
+  float delay;        // seconds before the piece starts to move
+  float rotX, rotY, rotZ;
+  float spinTargetX, spinTargetY, spinTargetZ;
+  float spinX, spinY, spinZ;
+  int32_t tintRed, tintGreen, tintBlue;  // indices into the tint tables
+  float* texCoords;   // s, t, 0 for each corner of each triangle
+};
+
+extern Piece Pieces[PieceCount];
+// Added to a moving piece's fall speed once per update.
+extern float FallAcceleration;
+
+// Resets every piece to rest with fresh random speeds, spins and tints.
+// Non-zero flag: pieces start in array order; zero: in reverse order.
+void BuildPieces(int32_t flag);
+void MovePieces(float dt);
+// The colour a piece is drawn with: its tints, faded with depth.
+void PieceColor(const Piece& piece, float rgba[4]);
+void DrawPiece(const Piece& piece);
+// out = (pt2 - pt1) x (pt3 - pt1), not normalised.
+void FaceNormal(float out[3], const float pt1[3], const float pt2[3], const float pt3[3]);

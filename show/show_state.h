@@ -1,0 +1,42 @@
+// The state that ties the show's phases together, and the logo scene that
+// several phases draw.
+#pragma once
+
+#include "assets/pages.h"
+#include "gfx/render_target.h"
+
+#include <cstdint>
+
+// 0 opening lines, 1 tile reveal, 2 text pages; only ever increases.
+extern int32_t ShowPhase;
+// 1: the pieces carry the logo scene over the text page; 0: they carry the
+// page over the logo scene. Also chooses the order in which they start.
+extern int32_t LogoOnPieces;
+// 1 while a text page is held between two shatters; the pieces stay put.
+extern int32_t HoldingPage;
+// Clock of the hold; grows by 2 x dt per update, ends at 20 (ten seconds).
+extern float HoldTimer;
+// The page in use, 0 ... PageCount - 1, and the number of page textures made.
+extern int32_t PageIndex;
+extern int32_t PageCount;
+// 0 ... 6, advanced at every page change; the grain's colour.
+extern uint32_t TintIndex;
+
+enum : int { ShowTextureSize = 1024 };
+
+extern uint32_t LogoTexture;
+extern uint32_t PageTextures[PageTextCount];
+// 1024 x 1024; every frame of phase 2 draws into it the scene that the
+// pieces carry, and its colour texture is the pieces' texture.
+extern RenderTarget SceneTarget;
+// 4 MiB blocks of 1024 x 1024 RGBA pixels: the logo before upload, and each
+// text page in turn.
+extern uint32_t* LogoStagingBuffer;
+extern uint32_t* PageStagingBuffer;
+
+// Background colour of the logo scene.
+extern const float LogoBackground[4];
+
+// The logo scene at full window size, inside a PushScreenOrtho(800, 600)
+// that the caller has set: background colour, then the logo centred.
+void DrawLogoScene();

@@ -1,0 +1,309 @@
+// The shell's start-up, fall-backs, frame loop and exit sequence, run against
+// the stub backend.
+#include "app/shell.h"
+#include "tests/app/stub_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Intro : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetStub(); }
+};
+
+void QuitOnFrame(int quitFrame) {
+  Stub.onUpdate = [quitFrame](int frame, float) {
+    if (frame == quitFrame) PostQuit();
+  };
+}
+
+void Queue(WindowEventKind kind, uint32_t param = 0) { Stub.queue.push_back({0, {kind, param}}); }
+
+const Log WindowedCreation = {
+    "RegisterWindowClass", "AskFullscreen", "CreateWindow 0 800x600", "PumpOneMessage", "ShowCursor 0",
+    "PlaceWindow", "PumpOneMessage", "ReadDisplayMode", "GetDeviceContext", "ChoosePixelFormat 24",
+    "SetPixelFormat", "CreateContext", "SetPerspective 800x600", "PumpOneMessage"};
+
+Log Concat(Log a, const Log& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up and exit
+// ---------------------------------------------------------------------------
+
+TEST_F(Intro, WindowedRunFromQuestionToExit) {
+  Stub.answer = AnswerNo;
+  QuitOnFrame(0);
+  EXPECT_EQ(RunIntro(), 0);
+  const Log expected = Concat(
+      WindowedCreation,
+      {"FindSwapInterval", "ReadDisplayMode", "SetUpShow", "SetSwapInterval 1", "UpdateShow", "PostQuit",
+       "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
+       "UnregisterWindowClass", "DrainMessages"});
+  EXPECT_EQ(Stub.log, expected);
+  EXPECT_EQ(Fullscreen, 0);
+  EXPECT_EQ(DisplayWidth, 800);
+  EXPECT_EQ(DisplayHeight, 600);
+  EXPECT_EQ(DisplayBits, 32);
+  // Windowed: the show is set up at once, with no warm-up.
+  EXPECT_EQ(Stub.setUpAt, Stub.contextAt);
+}
+
+TEST_F(Intro, FullscreenRunWarmsUpAndRestoresTheDesktop) {
+  Stub.answer = AnswerYes;
+  QuitOnFrame(0);
+  EXPECT_EQ(RunIntro(), 0);
+  const Log expected = {
+      "RegisterWindowClass", "AskFullscreen", "CreateWindow 1 800x600", "PumpOneMessage", "ShowCursor 0",
+      "SetDisplayMode 800x600x32", "PlaceWindow", "ReadDisplayMode", "GetDeviceContext", "ChoosePixelFormat 24",
+      "SetPixelFormat", "CreateContext", "SetPerspective 800x600", "PumpOneMessage", "FindSwapInterval",
+      "ReadDisplayMode", "SetUpShow", "SetSwapInterval 1", "UpdateShow", "PostQuit", "RenderShow",
+      "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "RestoreDisplayMode", "CloseWindow",
+      "UnregisterWindowClass", "DrainMessages"};
+  EXPECT_EQ(Stub.log, expected);
+  EXPECT_EQ(Fullscreen, 1);
+  // The warm-up spins (no messages, see the log) for at least 0.9 s of
+  // counter time after the context exists, and not much longer.
+  const int64_t waited = Stub.setUpAt - Stub.contextAt;
+  EXPECT_GE(waited, 900000);
+  EXPECT_LE(waited, 900000 + 2 * Stub.step);
+}
+
+TEST_F(Intro, WarmUpCountsInSinglePrecisionAgainstNinetenths) {
+  // Steps of exactly 0.3 s: three laps sum to 0.90000004f, which ends the
+  // wait; two would not.
+  Stub.answer = AnswerYes;
+  Stub.step = 300000;
+  QuitOnFrame(0);
+  RunIntro();
+  // One read starts the timer, three laps follow.
+  EXPECT_EQ(Stub.setUpAt - Stub.contextAt, 4 * 300000);
+}
+
+struct FailureCase {
+  const char* name;
+  void (*arrange)();
+  Log expected;
+};
+
+const FailureCase FailureCases[] = {
+    {"cancel creates nothing", [] { Stub.answer = AnswerCancel; },
+     {"RegisterWindowClass", "AskFullscreen", "UnregisterWindowClass", "DrainMessages"}},
+    {"a refused class ends at once", [] { Stub.refuseClass = 1; }, {"RegisterWindowClass"}},
+    {"a refused window", [] { Stub.refuseWindow = 1; },
+     {"RegisterWindowClass", "AskFullscreen", "CreateWindow 0 800x600", "UnregisterWindowClass",
+      "DrainMessages"}},
+    {"a refused device context, windowed",
+     [] { Stub.refuseDeviceContext = 1; },
+     {"RegisterWindowClass", "AskFullscreen", "CreateWindow 0 800x600", "PumpOneMessage", "ShowCursor 0",
+      "PlaceWindow", "PumpOneMessage", "ReadDisplayMode", "GetDeviceContext", "UndoWindow",
+      "UnregisterWindowClass", "DrainMessages"}},
+    {"a refused context in fullscreen gives the desktop back first",
+     [] {
+       Stub.answer = AnswerYes;
+       Stub.refuseContext = 1;
+     },
+     {"RegisterWindowClass", "AskFullscreen", "CreateWindow 1 800x600", "PumpOneMessage", "ShowCursor 0",
+      "SetDisplayMode 800x600x32", "PlaceWindow", "ReadDisplayMode", "GetDeviceContext", "ChoosePixelFormat 24",
+      "SetPixelFormat", "CreateContext", "RestoreDisplayMode", "UndoWindow", "UnregisterWindowClass",
+      "DrainMessages"}},
+    {"a refused pixel format",
+     [] { Stub.refuseSetPixelFormat = 1; },
+     Concat({"RegisterWindowClass", "AskFullscreen", "CreateWindow 0 800x600", "PumpOneMessage", "ShowCursor 0",
+             "PlaceWindow", "PumpOneMessage", "ReadDisplayMode", "GetDeviceContext", "ChoosePixelFormat 24",
+             "SetPixelFormat", "UndoWindow"},
+            {"UnregisterWindowClass", "DrainMessages"})},
+    {"a failed show set-up skips the loop",
+     [] { Stub.refuseSetUp = 1; },
+     Concat(WindowedCreation, {"FindSwapInterval", "ReadDisplayMode", "SetUpShow", "PostQuit",
+                               "ReleaseWorkBuffers", "CloseWindow", "UnregisterWindowClass", "DrainMessages"})},
+};
+
+TEST_F(Intro, FailuresEndQuietlyWithStatusZero) {
+  for (const FailureCase& c : FailureCases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    c.arrange();
+    EXPECT_EQ(RunIntro(), 0);
+    EXPECT_EQ(Stub.log, c.expected);
+    EXPECT_EQ(Stub.frames, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Fall-backs
+// ---------------------------------------------------------------------------
+
+struct FallBackCase {
+  const char* name;
+  int32_t answer;
+  std::set<int32_t> refusedModes, refusedDepths;
+  int result;
+  Log modeRequests, depthRequests;
+  int32_t bitsAfter;
+  Log ending;  // the last entries of the log
+};
+
+const FallBackCase FallBackCases[] = {
+    {"all accepted", AnswerYes, {}, {}, 1, {"SetDisplayMode 800x600x32"}, {"ChoosePixelFormat 24"}, 32,
+     {"SetPerspective 800x600", "PumpOneMessage"}},
+    {"32 bits refused", AnswerYes, {32}, {}, 1, {"SetDisplayMode 800x600x32", "SetDisplayMode 800x600x24"},
+     {"ChoosePixelFormat 24"}, 24, {"SetPerspective 800x600", "PumpOneMessage"}},
+    {"32 and 24 bits refused", AnswerYes, {32, 24}, {}, 1,
+     {"SetDisplayMode 800x600x32", "SetDisplayMode 800x600x24", "SetDisplayMode 800x600x16"},
+     {"ChoosePixelFormat 24"}, 16, {"SetPerspective 800x600", "PumpOneMessage"}},
+    {"no depth accepted: only the window goes", AnswerYes, {32, 24, 16}, {}, 0,
+     {"SetDisplayMode 800x600x32", "SetDisplayMode 800x600x24", "SetDisplayMode 800x600x16"}, {}, 16,
+     {"SetDisplayMode 800x600x16", "UndoWindow"}},
+    {"windowed never touches the display", AnswerNo, {32, 24, 16}, {}, 1, {}, {"ChoosePixelFormat 24"}, 32,
+     {"SetPerspective 800x600", "PumpOneMessage"}},
+    {"24 depth bits refused", AnswerNo, {}, {24}, 1, {}, {"ChoosePixelFormat 24", "ChoosePixelFormat 32"}, 32,
+     {"ChoosePixelFormat 32", "SetPixelFormat", "CreateContext", "SetPerspective 800x600", "PumpOneMessage"}},
+    {"24 and 32 depth bits refused", AnswerNo, {}, {24, 32}, 1, {},
+     {"ChoosePixelFormat 24", "ChoosePixelFormat 32", "ChoosePixelFormat 16"}, 32,
+     {"ChoosePixelFormat 16", "SetPixelFormat", "CreateContext", "SetPerspective 800x600", "PumpOneMessage"}},
+    {"no pixel format, fullscreen", AnswerYes, {32}, {24, 32, 16}, 0,
+     {"SetDisplayMode 800x600x32", "SetDisplayMode 800x600x24"},
+     {"ChoosePixelFormat 24", "ChoosePixelFormat 32", "ChoosePixelFormat 16"}, 24,
+     {"ChoosePixelFormat 16", "RestoreDisplayMode", "UndoWindow"}},
+};
+
+TEST_F(Intro, DisplayModeAndPixelFormatFallBacks) {
+  for (const FallBackCase& c : FallBackCases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    DisplayWidth = 800;
+    DisplayHeight = 600;
+    DisplayBits = 32;
+    Stub.answer = c.answer;
+    Stub.refusedModeBits = c.refusedModes;
+    Stub.refusedDepthBits = c.refusedDepths;
+
+    EXPECT_EQ(CreateMainWindow(), c.result);
+    EXPECT_EQ(LogOf("SetDisplayMode"), c.modeRequests);
+    EXPECT_EQ(LogOf("ChoosePixelFormat"), c.depthRequests);
+    EXPECT_EQ(DisplayBits, c.bitsAfter);
+    EXPECT_EQ(WindowActive, c.result);
+    ASSERT_GE(Stub.log.size(), c.ending.size());
+    const Log tail(Stub.log.end() - static_cast<std::ptrdiff_t>(c.ending.size()), Stub.log.end());
+    EXPECT_EQ(tail, c.ending);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frame loop
+// ---------------------------------------------------------------------------
+
+TEST_F(Intro, QueuedMessagesAreDispatchedOneAtATimeBeforeTheNextFrame) {
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) {
+      Queue(WindowEventKind::KeyDown, 'A');
+      Queue(WindowEventKind::KeyDown, 'B');
+      Queue(WindowEventKind::KeyUp, 'A');
+    }
+    if (frame == 1) {
+      // The keys arrived before this frame, each in its own iteration.
+      EXPECT_EQ(KeyState['A'], 0);
+      EXPECT_EQ(KeyState['B'], 1);
+      PostQuit();
+    }
+  };
+  RunIntro();
+  EXPECT_EQ(Stub.frames, 2);
+  const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "SwapBuffers") + 1, Stub.log.end());
+  const Log expected = {"TakeMessage event", "TakeMessage event", "TakeMessage event", "UpdateShow", "PostQuit",
+                        "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
+                        "UnregisterWindowClass", "DrainMessages"};
+  EXPECT_EQ(frameLog, expected);
+}
+
+TEST_F(Intro, QuitDuringAnUpdateEndsAfterThatFrameAndTheMessagesBeforeIt) {
+  // Escape in the update that also sees a key arrive: the frame is finished,
+  // the key is dispatched, then the loop ends without another frame.
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) {
+      Queue(WindowEventKind::KeyDown, 'C');
+      PostQuit();
+      Queue(WindowEventKind::KeyDown, 'D');
+    }
+  };
+  RunIntro();
+  EXPECT_EQ(Stub.frames, 1);
+  EXPECT_EQ(KeyState['C'], 1);
+  // 'D' was queued after the quit request: only the final drain handles it.
+  EXPECT_EQ(KeyState['D'], 1);
+  const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "UpdateShow"), Stub.log.end());
+  const Log expected = {"UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage event",
+                        "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow", "UnregisterWindowClass",
+                        "DrainMessages"};
+  EXPECT_EQ(frameLog, expected);
+}
+
+TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackGetsTheWholeGap) {
+  std::vector<float> steps;
+  Stub.onUpdate = [&steps](int frame, float dt) {
+    steps.push_back(dt);
+    if (frame == 0) Queue(WindowEventKind::Size, SizeMinimized);
+    if (frame == 1) PostQuit();
+  };
+  Stub.onWait = [] {
+    // Five seconds pass while minimised, then the window is restored.
+    Stub.now += 5 * Stub.frequency;
+    Queue(WindowEventKind::Size, SizeRestored);
+  };
+  RunIntro();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_FLOAT_EQ(steps[1], 5.1f);
+  EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
+  const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
+  EXPECT_EQ(*(wait - 1), "TakeMessage event");  // the minimise, then straight to sleep
+  EXPECT_EQ(*(wait + 1), "TakeMessage event");  // the restore
+  EXPECT_EQ(*(wait + 2), "UpdateShow");
+}
+
+TEST_F(Intro, CloseAndLeftClickBothEndTheRun) {
+  // Close posts the quit request itself; a left click only sets Escape, which
+  // the show turns into the request.
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) Queue(WindowEventKind::Close);
+  };
+  EXPECT_EQ(RunIntro(), 0);
+  EXPECT_EQ(Stub.frames, 1);
+
+  ResetStub();
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) Queue(WindowEventKind::LeftButtonDown);
+    if (KeyState[VK_CODE_ESCAPE] == 1) PostQuit();
+  };
+  EXPECT_EQ(RunIntro(), 0);
+  EXPECT_EQ(Stub.frames, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Frame timer
+// ---------------------------------------------------------------------------
+
+TEST_F(Intro, FrameTimerDividesWholeTickCountsInDouble) {
+  // Counter values far beyond float's precision: the difference is taken in
+  // 64-bit integers before it is converted.
+  Stub.now = (int64_t{1} << 62);
+  Stub.step = 1;
+  Stub.frequency = 3;
+  StartFrameTimer();
+  EXPECT_EQ(LapFrameTimer(), 1.0f / 3.0f);
+  Stub.step = 10000000;
+  Stub.frequency = 10000000;
+  StartFrameTimer();
+  EXPECT_EQ(LapFrameTimer(), 1.0f);
+}

@@ -1,0 +1,53 @@
+// A backend for the shell's tests: it records every platform call in order,
+// refuses the values a test chooses, plays a scripted message queue and runs
+// a counter that advances by a fixed step on every read.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct StubMessage {
+  int quit;           // 1: the quit request; 0: a window event
+  WindowEvent event;
+};
+
+struct StubPlatform {
+  int32_t answer = AnswerNo;
+  int refuseClass = 0;
+  int refuseWindow = 0;
+  int refuseDeviceContext = 0;
+  int refuseSetPixelFormat = 0;
+  int refuseContext = 0;
+  int refuseSetUp = 0;
+  std::set<int32_t> refusedModeBits;
+  std::set<int32_t> refusedDepthBits;
+
+  std::vector<std::string> log;
+  std::deque<StubMessage> queue;
+
+  // Counter: ticks per second, and how far one read moves it on.
+  int64_t now = 0;
+  int64_t step = 100000;
+  int64_t frequency = 1000000;
+
+  // Called on each UpdateShow with the frame's number (from 0) and its dt.
+  std::function<void(int frame, float dt)> onUpdate;
+  // Called when the loop sleeps in WaitMessage; must queue something.
+  std::function<void()> onWait;
+  int frames = 0;
+  int64_t setUpAt = -1;
+  int64_t contextAt = -1;
+};
+
+extern StubPlatform Stub;
+
+// Starts every test from a fresh stub and fresh shell globals.
+void ResetStub();
+// The log entries that start with prefix, in order.
+std::vector<std::string> LogOf(const std::string& prefix);

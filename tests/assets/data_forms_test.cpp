@@ -1,0 +1,249 @@
+// The forms of the embedded pictures, font, pages and tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/font.h"
+#include "assets/grain.h"
+#include "assets/logo.h"
+#include "assets/pages.h"
+#include "assets/pieces.h"
+#include "assets/tiles.h"
+#include "show/text_layout.h"
+
+namespace {
+
+uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines(1);
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += *p;
+    }
+  }
+  return lines;
+}
+
+bool FramedByDashes(const std::string& line) {
+  return line.size() > 4 && line.compare(0, 2, "- ") == 0 && line.compare(line.size() - 2, 2, " -") == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Logo
+
+TEST(LogoData, PaletteIsOpaqueWithTheBackgroundAtEntry8) {
+  for (int32_t i = 0; i < LogoPaletteSize; ++i) EXPECT_EQ(LogoPalette[i] >> 24, 255u) << "entry " << i;
+  EXPECT_EQ(LogoPalette[LogoBackgroundIndex], Rgba(0, 10, 19, 255));
+}
+
+TEST(LogoData, BorderIsBackgroundAndEveryColourIsUsed) {
+  std::set<int32_t> used;
+  for (int32_t y = 0; y < LogoHeight; ++y) {
+    for (int32_t x = 0; x < LogoWidth; ++x) {
+      const uint8_t index = LogoPicture[y * LogoWidth + x];
+      ASSERT_LT(index, LogoPaletteSize) << x << "," << y;
+      used.insert(index);
+      if (x == 0 || y == 0 || x == LogoWidth - 1 || y == LogoHeight - 1) {
+        ASSERT_EQ(index, LogoBackgroundIndex) << "border pixel " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(used.size(), size_t(LogoPaletteSize));
+}
+
+// ---------------------------------------------------------------------------
+// Font
+
+TEST(FontData, PaletteIsTransparentBlackThenRisingGreys) {
+  EXPECT_EQ(FontPalette[0], 0u);
+  EXPECT_EQ(FontPalette[1], Rgba(9, 9, 9, 255));
+  EXPECT_EQ(FontPalette[FontPaletteSize - 1], Rgba(242, 242, 242, 255));
+  for (int32_t i = 1; i < FontPaletteSize; ++i) {
+    const uint32_t c = FontPalette[i];
+    const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    EXPECT_TRUE(r == g && g == b && (c >> 24) == 255) << "entry " << i;
+    if (i > 1) {
+      EXPECT_GT(r, FontPalette[i - 1] & 0xFF) << "entry " << i;
+    }
+  }
+}
+
+TEST(FontData, GlyphTableMatchesTheBitmapLayout) {
+  struct Row {
+    char character;
+    int32_t bitmapX, glyphWidth;
+  };
+  const Row expected[GlyphCount] = {
+      {'A', 0, 14},   {'B', 14, 14},  {'C', 28, 14},  {'D', 42, 14},  {'E', 56, 10},  {'F', 66, 10},
+      {'G', 76, 14},  {'H', 90, 13},  {'I', 103, 6},  {'J', 109, 15}, {'K', 124, 14}, {'L', 138, 11},
+      {'M', 149, 18}, {'N', 167, 13}, {'O', 180, 14}, {'P', 194, 14}, {'Q', 208, 14}, {'R', 222, 14},
+      {'S', 236, 14}, {'T', 250, 12}, {'U', 262, 14}, {'V', 276, 14}, {'W', 290, 21}, {'X', 311, 14},
+      {'Y', 325, 14}, {'Z', 339, 14}, {'0', 353, 14}, {'1', 367, 8},  {'2', 375, 14}, {'3', 389, 14},
+      {'4', 403, 14}, {'5', 417, 14}, {'6', 431, 14}, {'7', 445, 14}, {'8', 459, 14}, {'9', 473, 14},
+      {'!', 487, 7},  {'?', 494, 14}, {'-', 508, 8},  {'(', 516, 8},  {')', 524, 8},  {'.', 532, 4},
+      {':', 536, 4},  {' ', 540, 6},
+  };
+  for (int32_t i = 0; i < GlyphCount; ++i) {
+    EXPECT_EQ(GlyphTable[i].character, expected[i].character) << "row " << i;
+    EXPECT_EQ(GlyphTable[i].bitmapX, expected[i].bitmapX) << "row " << i;
+    EXPECT_EQ(GlyphTable[i].glyphWidth, expected[i].glyphWidth) << "row " << i;
+  }
+  EXPECT_EQ(GlyphTable[GlyphCount - 1].bitmapX + GlyphTable[GlyphCount - 1].glyphWidth, FontBitmapWidth);
+}
+
+TEST(FontData, SpaceIsBlankAndEveryOtherGlyphHasInk) {
+  for (int32_t i = 0; i < GlyphCount; ++i) {
+    const GlyphEntry& g = GlyphTable[i];
+    int32_t ink = 0;
+    for (int32_t r = 0; r < FontBitmapHeight; ++r) {
+      for (int32_t k = 0; k < g.glyphWidth; ++k) {
+        const uint8_t index = FontBitmap[r * FontBitmapWidth + g.bitmapX + k];
+        ASSERT_LT(index, FontPaletteSize);
+        ink += index != 0;
+      }
+    }
+    if (g.character == ' ') {
+      EXPECT_EQ(ink, 0);
+    } else {
+      EXPECT_GT(ink, 6) << "glyph " << char(g.character);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+TEST(PageData, LengthsLinesAndCharacters) {
+  struct Form {
+    int32_t length, lines, topRow;
+  };
+  const Form forms[PageTextCount] = {{487, 16, 256}, {563, 15, 272}, {118, 11, 336}};
+  std::vector<uint32_t> page(size_t(TextPageSize) * TextPageSize);
+  for (int32_t n = 0; n < PageTextCount; ++n) {
+    SCOPED_TRACE("page " + std::to_string(n));
+    const char* text = PageTexts[n];
+    EXPECT_EQ(int32_t(std::strlen(text)), forms[n].length);
+    EXPECT_EQ(PageTextLengths[n], forms[n].length);
+    const std::vector<std::string> lines = Lines(text);
+    EXPECT_EQ(int32_t(lines.size()), forms[n].lines);
+    EXPECT_NE(text[std::strlen(text) - 1], '\n');
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(line.empty() || line[0] != ' ') << line;
+      for (char c : line) {
+        EXPECT_NE(c, '\r');
+        EXPECT_NE(c, '\\');
+        const char upper = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        EXPECT_TRUE(c == ' ' || GlyphFor(upper).character != ' ') << "no glyph for '" << c << "'";
+      }
+    }
+    // Laid out, the block starts at the top row and nothing is drawn above.
+    LayOutTextPage(page.data(), text, PageTextLengths[n]);
+    int32_t firstInkRow = -1;
+    for (int32_t y = 0; y < TextPageSize && firstInkRow < 0; ++y) {
+      for (int32_t x = 0; x < TextPageSize; ++x) {
+        if (page[size_t(y) * TextPageSize + x] != 0) {
+          firstInkRow = y;
+          break;
+        }
+      }
+    }
+    EXPECT_GE(firstInkRow, forms[n].topRow);
+    EXPECT_LT(firstInkRow, forms[n].topRow + 31);
+  }
+}
+
+TEST(PageData, PresentationPageGroups) {
+  const std::vector<std::string> lines = Lines(PageTexts[0]);
+  ASSERT_EQ(lines.size(), 16u);
+  // Six groups of 1, 1, 3, 3, 2 and 1 lines between single blank lines.
+  const std::set<size_t> blank = {1, 3, 7, 11, 14};
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].empty(), blank.count(i) == 1) << "line " << i;
+  EXPECT_TRUE(FramedByDashes(lines[0])) << "title: " << lines[0];
+  EXPECT_EQ(lines[6].back(), ':');
+  for (size_t i : {8, 9, 10}) EXPECT_TRUE(FramedByDashes(lines[i])) << lines[i];
+  bool lower = false, digit = false;
+  for (char c : std::string(PageTexts[0])) {
+    lower |= c >= 'a' && c <= 'z';
+    digit |= c >= '0' && c <= '9';
+  }
+  EXPECT_TRUE(lower && digit);
+}
+
+TEST(PageData, GreetingsAndCreditsPageGroups) {
+  const std::vector<std::string> greetings = Lines(PageTexts[1]);
+  ASSERT_EQ(greetings.size(), 15u);
+  EXPECT_EQ(greetings[0].back(), ':');
+  EXPECT_TRUE(greetings[1].empty());
+  for (size_t i = 2; i < greetings.size(); ++i) {
+    EXPECT_NE(greetings[i].find(" - "), std::string::npos) << greetings[i];
+  }
+
+  const std::vector<std::string> credits = Lines(PageTexts[2]);
+  ASSERT_EQ(credits.size(), 11u);
+  EXPECT_EQ(credits[0].back(), ':');
+  EXPECT_TRUE(credits[1].empty());
+  for (size_t i = 2; i < 6; ++i) {
+    const size_t colon = credits[i].find(": ");
+    EXPECT_TRUE(colon != std::string::npos && colon > 0 && colon + 2 < credits[i].size()) << credits[i];
+  }
+  EXPECT_TRUE(credits[6].empty() && credits[7].empty());
+  for (size_t i = 8; i < 11; ++i) EXPECT_TRUE(FramedByDashes(credits[i])) << credits[i];
+}
+
+// ---------------------------------------------------------------------------
+// Tile order
+
+TEST(TileOrderData, ClockwiseSpiralWithItsCountdowns) {
+  std::set<std::pair<int32_t, int32_t>> seen;
+  for (int32_t k = 0; k < TileCount; ++k) {
+    const TileStep& s = TileOrder[k];
+    ASSERT_TRUE(s.tileRow >= 0 && s.tileRow < TileRows && s.tileColumn >= 0 && s.tileColumn < TileColumns);
+    EXPECT_TRUE(seen.insert({s.tileRow, s.tileColumn}).second) << "entry " << k << " repeats a cell";
+    EXPECT_EQ(s.countdown, float(k <= 42 ? k + 1 : k)) << "entry " << k;
+    if (k > 0) {
+      // A spiral never jumps: each tile touches the one before it.
+      const TileStep& p = TileOrder[k - 1];
+      EXPECT_EQ(std::abs(s.tileRow - p.tileRow) + std::abs(s.tileColumn - p.tileColumn), 1) << "entry " << k;
+    }
+  }
+  struct Fixed {
+    int32_t k, row, column;
+  };
+  // The corners of the outer ring, the step inward, and the last tile.
+  const Fixed fixed[] = {{0, 0, 0}, {13, 0, 13}, {22, 9, 13}, {35, 9, 0},
+                         {42, 2, 0}, {43, 1, 0}, {44, 1, 1}, {139, 5, 4}};
+  for (const Fixed& f : fixed) {
+    EXPECT_EQ(TileOrder[f.k].tileRow, f.row) << "entry " << f.k;
+    EXPECT_EQ(TileOrder[f.k].tileColumn, f.column) << "entry " << f.k;
+  }
+  EXPECT_EQ(TileOrder[42].countdown, 43.0f);
+  EXPECT_EQ(TileOrder[43].countdown, 43.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Tints and grain
+
+TEST(TintData, PieceAndGrainTables) {
+  const float red[7] = {0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f};
+  const float green[7] = {1.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 1.0f};
+  const float blue[7] = {0.5f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f};
+  const float grain[7][3] = {{0.1f, 0.2f, 0.3f}, {0.2f, 0.1f, 0.3f}, {0.1f, 0.3f, 0.2f}, {0.2f, 0.3f, 0.1f},
+                             {0.3f, 0.1f, 0.2f}, {0.3f, 0.2f, 0.1f}, {0.3f, 0.3f, 0.3f}};
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(PieceTintRed[i], red[i]);
+    EXPECT_EQ(PieceTintGreen[i], green[i]);
+    EXPECT_EQ(PieceTintBlue[i], blue[i]);
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(GrainTints[i][c], grain[i][c]);
+  }
+  for (int32_t layer = 0; layer < GrainLayerCount; ++layer) {
+    for (int32_t step = 0; step < GrainStepCount; ++step) EXPECT_EQ(GrainLayerAngles[layer][step], 90.0f * step);
+  }
+}

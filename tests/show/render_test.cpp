@@ -1,0 +1,176 @@
+// The show's frames on the offscreen backend: chosen moments against
+// reference images, GL errors over a whole page cycle, and memory over ten
+// page cycles.
+//
+// ZEM_UPDATE_REFERENCES=1 in the environment writes the references anew
+// instead of comparing (look at them before committing them).
+#include "app/shell.h"
+#include "gfx/gl.h"
+#include "platform/offscreen/offscreen.h"
+#include "show/show_state.h"
+#include "tools/common/png.h"
+#include "tools/zem-capture/show_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 800, Height = 600, Shrink = 4;
+constexpr float Frame = static_cast<float>(1.0 / 60);
+
+// The window's pixels, top row first, reduced by 4 x 4 box averages to RGB.
+PngImage ShrunkFrame() {
+  std::vector<uint8_t> rgba(Width * Height * 4);
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  PngImage image;
+  image.width = Width / Shrink;
+  image.height = Height / Shrink;
+  image.format = PngFormat::Rgb;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height * 3);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < Shrink; ++dy)
+          for (int dx = 0; dx < Shrink; ++dx)
+            sum += rgba[((Height - 1 - (y * Shrink + dy)) * Width + x * Shrink + dx) * 4 + c];
+        image.pixels[(y * image.width + x) * 3 + c] = static_cast<uint8_t>(sum / (Shrink * Shrink));
+      }
+  return image;
+}
+
+struct Difference {
+  double mean;      // mean absolute difference per channel
+  double farShare;  // share of channels that differ by more than 24
+};
+
+Difference Compare(const PngImage& a, const PngImage& b) {
+  double sum = 0.0;
+  size_t far = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    const int d = std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    sum += d;
+    far += d > 24;
+  }
+  return {sum / a.pixels.size(), double(far) / a.pixels.size()};
+}
+
+bool Updating() {
+  const char* value = std::getenv("ZEM_UPDATE_REFERENCES");
+  return value && std::string(value) == "1";
+}
+
+// Matches the frame with the reference of that name (or writes it).
+void CheckReference(const std::string& name, const PngImage& frame) {
+  const std::string path = std::string(ZEM_SHOW_REFERENCE_DIR) + "/" + name + ".png";
+  std::string error;
+  if (Updating()) {
+    ASSERT_TRUE(WritePng(path, frame, error)) << error;
+    return;
+  }
+  PngImage reference;
+  ASSERT_TRUE(ReadPng(path, reference, error)) << path << ": " << error;
+  ASSERT_EQ(reference.width, frame.width);
+  ASSERT_EQ(reference.height, frame.height);
+  ASSERT_EQ(reference.format, PngFormat::Rgb);
+  const Difference d = Compare(frame, reference);
+  EXPECT_LE(d.mean, 1.0) << name;
+  EXPECT_LE(d.farShare, 0.005) << name;
+}
+
+class ShowFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(OffscreenOpen(Width, Height), 1);
+    DisplayWidth = Width;
+    DisplayHeight = Height;
+    DisplayBits = 32;
+    ASSERT_EQ(SetUpShow(), 1);
+  }
+  void TearDown() override {
+    ReleaseWorkBuffers();
+    OffscreenClose();
+  }
+
+  // One frame as the frame loop runs it; returns the events of its update.
+  std::vector<std::string> Step(float dt = Frame) {
+    const ShowSnapshot before = TakeShowSnapshot();
+    UpdateShow(dt);
+    RenderShow();
+    return ShowEventsBetween(before, TakeShowSnapshot());
+  }
+};
+
+// Frames at chosen moments, each found from the timeline as the show runs:
+// the first frame, the last frame of the opening with the lines parted, the
+// reveal half done, the first frame of the page cycle, a logo shatter under
+// way and the held page. No GL error arises over the first page cycle.
+TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
+  std::map<long, std::string> wanted{{0, "first"}};
+  long cycleEnd = -1, phase2 = -1;
+  PngImage lastOfOpening, lastOfReveal;
+  for (long frame = 0; cycleEnd < 0 || frame <= cycleEnd; ++frame) {
+    ASSERT_LT(frame, 60L * 60) << "the first page cycle never ended";
+    for (const std::string& event : Step()) {
+      if (event == "music-start") CheckReference("lines-parted", lastOfOpening);
+      if (event == "phase 1") wanted[frame + 300] = "reveal";  // 2 s wait, then 3 s of tiles
+      if (event == "phase 2") {
+        phase2 = frame;
+        wanted[frame] = "cycle-first";
+        wanted[frame + 150] = "logo-shatter";
+      }
+      if (event == "hold") wanted[frame + 60] = "page-hold";
+      if (event.rfind("logo-shatter", 0) == 0) cycleEnd = frame;
+    }
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+    if (ShowPhase == 0) lastOfOpening = ShrunkFrame();
+    if (ShowPhase == 1) lastOfReveal = ShrunkFrame();
+    const auto it = wanted.find(frame);
+    if (it == wanted.end()) continue;
+    const PngImage image = ShrunkFrame();
+    CheckReference(it->second, image);
+    // The pieces at rest show the logo scene where the reveal left it, at a
+    // scale of about 0.99.
+    if (frame == phase2) {
+      EXPECT_LE(Compare(image, lastOfReveal).mean, 4.0);
+    }
+  }
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Run at 20 frames per second: the cycles then take a third of the frames,
+// and what could grow (the pieces' arrays, GL objects) grows per cycle.
+TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
+  int cycles = 0;
+  long afterFirst = -1;
+  for (long frame = 0; cycles < 11; ++frame) {
+    ASSERT_LT(frame, 20L * 60 * 6) << "the page cycles stopped";
+    for (const std::string& event : Step(1.0f / 20))
+      if (event.rfind("logo-shatter", 0) == 0) {
+        ++cycles;
+        if (cycles == 1) afterFirst = ResidentKiB();
+      }
+  }
+  const long afterEleventh = ResidentKiB();
+  ASSERT_GT(afterFirst, 0);
+  // The pieces' arrays are replaced at every rebuild, and nothing else is
+  // made during the frame loop.
+  EXPECT_LE(afterEleventh - afterFirst, 512) << afterFirst << " KiB after the first cycle, " << afterEleventh
+                                             << " KiB ten cycles later";
+}
+
+}  // namespace

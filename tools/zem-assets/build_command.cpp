@@ -1,0 +1,287 @@
+// zem-assets build: the generated C++ data files from the editable sources.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/common/png.h"
+#include "tools/zem-assets/commands.h"
+#include "tools/zem-assets/emit.h"
+#include "tools/zem-assets/files.h"
+#include "tools/zem-assets/shapes.h"
+#include "tools/zem-assets/tiling.h"
+#include "tools/zem-assets/tool_error.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Logo: an indexed PNG whose palette is the logo palette
+
+constexpr int32_t LogoWidth = 645;
+constexpr int32_t LogoHeight = 295;
+constexpr int32_t LogoColours = 39;
+constexpr int32_t LogoBackground = 8;
+constexpr uint32_t LogoBackgroundColour = 0xFF130A00u;
+
+std::string BuildLogo(const std::string& assets) {
+  const std::string path = assets + "/logo/logo.png";
+  PngImage logo;
+  std::string error;
+  if (!ReadPng(path, logo, error)) Fail(error);
+  if (logo.format != PngFormat::Indexed) Fail(path + ": the logo must be a palette image");
+  if (logo.width != LogoWidth || logo.height != LogoHeight) Fail(path + ": the logo must be 645 x 295 pixels");
+  if (logo.palette.size() != LogoColours) Fail(path + ": the logo palette must have 39 entries");
+  for (uint32_t colour : logo.palette) {
+    if (colour >> 24 != 255) Fail(path + ": every logo colour must be opaque");
+  }
+  if (logo.palette[LogoBackground] != LogoBackgroundColour) {
+    Fail(path + ": palette entry 8 must be the background, red 0, green 10, blue 19");
+  }
+  for (int32_t y = 0; y < LogoHeight; ++y) {
+    for (int32_t x = 0; x < LogoWidth; ++x) {
+      const bool border = x == 0 || y == 0 || x == LogoWidth - 1 || y == LogoHeight - 1;
+      if (border && logo.pixels[y * LogoWidth + x] != LogoBackground) {
+        Fail(path + ": the logo's border must be all background (entry 8); pixel " + std::to_string(x) +
+             "," + std::to_string(y) + " is not");
+      }
+    }
+  }
+  std::vector<std::string> colours;
+  for (uint32_t colour : logo.palette) colours.push_back(ColourLiteral(colour));
+  return std::string(GeneratedBanner) + "#include \"assets/logo.h\"\n\n" +
+         "const uint8_t LogoPicture[LogoWidth * LogoHeight] = {\n" + WrappedList(ByteItems(logo.pixels)) +
+         "};\n\nconst uint32_t LogoPalette[LogoPaletteSize] = {\n" + WrappedList(colours) + "};\n";
+}
+
+// ---------------------------------------------------------------------------
+// Font: a grey PNG of the glyphs and the list of glyph widths
+
+constexpr int32_t FontWidth = 546;
+constexpr int32_t FontHeight = 31;
+constexpr int32_t FontGreys = 232;
+
+struct GlyphSource {
+  char character;
+  int32_t width;
+};
+
+// Grey of font palette entry 1 ... 232: from 9 up to 242, rising strictly.
+int32_t FontGrey(int32_t index) { return 9 + ((index - 1) * 233 + 115) / 231; }
+
+std::vector<GlyphSource> ReadGlyphList(const std::string& path) {
+  std::istringstream lines(ReadTextFile(path));
+  std::vector<GlyphSource> glyphs;
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    int32_t width = 0;
+    std::string rest;
+    if (!(fields >> name >> width) || (fields >> rest) || width <= 0 || width > 64 ||
+        (name.size() != 1 && name != "space")) {
+      Fail(path + ":" + std::to_string(lineNumber) + ": expected a character (or 'space') and a width");
+    }
+    glyphs.push_back({name == "space" ? ' ' : name[0], width});
+  }
+  if (glyphs.empty() || glyphs.back().character != ' ') Fail(path + ": the last glyph must be the space");
+  return glyphs;
+}
+
+std::string BuildFont(const std::string& assets) {
+  const std::vector<GlyphSource> glyphs = ReadGlyphList(assets + "/font/glyphs.txt");
+  int32_t total = 0;
+  for (const GlyphSource& g : glyphs) total += g.width;
+  if (total != FontWidth) Fail(assets + "/font/glyphs.txt: the widths add up to " + std::to_string(total) + ", not 546");
+
+  const std::string path = assets + "/font/font.png";
+  PngImage font;
+  std::string error;
+  if (!ReadPng(path, font, error)) Fail(error);
+  if (font.format != PngFormat::Grey) Fail(path + ": the font picture must be 8-bit grey");
+  if (font.width != FontWidth || font.height != FontHeight) Fail(path + ": the font picture must be 546 x 31 pixels");
+
+  // Black is the transparent background; every other grey takes the nearest
+  // palette grey.
+  std::vector<uint8_t> bitmap(font.pixels.size());
+  for (size_t i = 0; i < bitmap.size(); ++i) {
+    const int32_t grey = font.pixels[i];
+    int32_t best = 0;
+    if (grey > 0) {
+      best = 1;
+      for (int32_t index = 2; index <= FontGreys; ++index) {
+        if (std::abs(FontGrey(index) - grey) < std::abs(FontGrey(best) - grey)) best = index;
+      }
+    }
+    bitmap[i] = static_cast<uint8_t>(best);
+  }
+  const int32_t spaceX = FontWidth - glyphs.back().width;
+  for (int32_t y = 0; y < FontHeight; ++y) {
+    for (int32_t x = spaceX; x < FontWidth; ++x) {
+      if (bitmap[y * FontWidth + x] != 0) Fail(path + ": the space glyph must be all black");
+    }
+  }
+
+  std::vector<std::string> palette = {ColourLiteral(0)};
+  for (int32_t index = 1; index <= FontGreys; ++index) {
+    const uint32_t g = static_cast<uint32_t>(FontGrey(index));
+    palette.push_back(ColourLiteral(0xFF000000u | g << 16 | g << 8 | g));
+  }
+  std::string table;
+  int32_t x = 0;
+  for (const GlyphSource& g : glyphs) {
+    const std::string character = g.character == '\'' ? "'\\''" : std::string("'") + g.character + "'";
+    table += "    {" + character + ", " + std::to_string(x) + ", " + std::to_string(g.width) + "},\n";
+    x += g.width;
+  }
+  return std::string(GeneratedBanner) + "#include \"assets/font.h\"\n\n" +
+         "const uint8_t FontBitmap[FontBitmapWidth * FontBitmapHeight] = {\n" + WrappedList(ByteItems(bitmap)) +
+         "};\n\nconst uint32_t FontPalette[FontPaletteSize] = {\n" + WrappedList(palette) +
+         "};\n\nconst GlyphEntry GlyphTable[GlyphCount] = {\n" + table + "};\n";
+}
+
+// ---------------------------------------------------------------------------
+// Pages: one text file per page
+
+const char* const PageFiles[3] = {"presentation.txt", "greetings.txt", "credits.txt"};
+constexpr size_t PageLimit = 4095;
+// A line must fit the part of the page that shows on the 800-pixel screen,
+// and the block of lines the 573-pixel stage.
+constexpr int32_t VisibleWidth = 800;
+constexpr int32_t VisibleLines = 17;
+
+std::string BuildPages(const std::string& assets) {
+  const std::vector<GlyphSource> glyphs = ReadGlyphList(assets + "/font/glyphs.txt");
+  std::string texts, lengths;
+  for (const char* name : PageFiles) {
+    const std::string path = assets + "/pages/" + name;
+    std::string text = ReadTextFile(path);
+    // Text files end with a line feed by convention; the page does not.
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.empty()) Fail(path + ": the page is empty");
+    if (text.size() > PageLimit) Fail(path + ": the page is longer than 4095 characters");
+    if (text.back() == '\n') Fail(path + ": the page ends with a blank line");
+
+    std::vector<std::string> lines;
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    if (static_cast<int32_t>(lines.size()) > VisibleLines) Fail(path + ": more lines than the stage shows");
+    for (size_t n = 0; n < lines.size(); ++n) {
+      const std::string where = path + ":" + std::to_string(n + 1) + ": ";
+      if (!lines[n].empty() && lines[n][0] == ' ') Fail(where + "a line must not start with a space");
+      int32_t width = 0;
+      for (char c : lines[n]) {
+        if (c == '\r') Fail(where + "carriage returns are not allowed");
+        if (c == '\\') Fail(where + "backslashes are not allowed");
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        const GlyphSource* glyph = nullptr;
+        for (const GlyphSource& g : glyphs) {
+          if (g.character == upper) glyph = &g;
+        }
+        if (!glyph) Fail(where + "the font has no glyph for '" + std::string(1, c) + "'");
+        width += glyph->width + 1;
+      }
+      if (width > VisibleWidth) Fail(where + "the line is " + std::to_string(width) + " pixels wide, more than 800");
+    }
+
+    texts += "    // " + std::string(name) + "\n";
+    for (size_t n = 0; n < lines.size(); ++n) {
+      texts += "    " + StringLiteral(n + 1 < lines.size() ? lines[n] + "\n" : lines[n]) + "\n";
+    }
+    texts += "    ,\n";
+    lengths += " " + std::to_string(text.size()) + ",";
+  }
+  return std::string(GeneratedBanner) + "#include \"assets/pages.h\"\n\n" +
+         "const char* const PageTexts[PageTextCount] = {\n" + texts + "};\n\n" +
+         "const int32_t PageTextLengths[PageTextCount] = {" + lengths + "};\n";
+}
+
+// ---------------------------------------------------------------------------
+// Pieces: the outlines' meshes and the layout
+
+std::string BuildPieces(const std::string& assets) {
+  const std::vector<ShapeOutline> shapes = ReadShapeOutlines(assets + "/pieces/shapes.txt");
+  if (shapes.size() != 7) Fail(assets + "/pieces/shapes.txt: there must be seven shapes");
+  const std::string layoutPath = assets + "/pieces/layout.csv";
+  const std::vector<Placement> layout = ParseLayoutCsv(ReadTextFile(layoutPath), layoutPath);
+  try {
+    CheckTiling(shapes, layout);
+  } catch (const ToolError& error) {
+    Fail(layoutPath + ": " + error.what());
+  }
+
+  std::string text = std::string(GeneratedBanner) + "#include \"assets/pieces.h\"\n\nnamespace {\n\n";
+  std::string table;
+  for (size_t s = 0; s < shapes.size(); ++s) {
+    const ShapeMesh mesh = BuildShapeMesh(shapes[s]);
+    std::vector<std::string> vertices, indices;
+    for (float v : mesh.vertices) vertices.push_back(FloatLiteral(v));
+    for (int32_t i : mesh.indices) indices.push_back(std::to_string(i));
+    const std::string n = std::to_string(s);
+    text += "// " + shapes[s].name + ": " + std::to_string(mesh.vertices.size() / 3) + " vertices, " +
+            std::to_string(mesh.indices.size() / 3) + " triangles.\n";
+    text += "const float ShapeVertices" + n + "[] = {\n" + WrappedList(vertices) + "};\n";
+    text += "const int32_t ShapeIndices" + n + "[] = {\n" + WrappedList(indices) + "};\n\n";
+    table += "    {" + std::to_string(mesh.indices.size() / 3) + ", ShapeVertices" + n + ", ShapeIndices" + n +
+             ", nullptr},\n";
+  }
+  text += "}  // namespace\n\nPieceShape PieceShapes[PieceShapeCount] = {\n" + table + "};\n\n";
+  text += "const PiecePlacement PieceLayout[PieceCount] = {\n";
+  for (const Placement& p : layout) {
+    text += "    {" + std::to_string(p.shape) + ", " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+            std::to_string(p.angle) + "},\n";
+  }
+  return text + "};\n";
+}
+
+// ---------------------------------------------------------------------------
+// Tile order: a clockwise spiral over the 10 x 14 cover tiles
+
+std::string BuildTileOrder() {
+  constexpr int32_t rows = 10, columns = 14;
+  std::vector<std::pair<int32_t, int32_t>> order;
+  for (int32_t n = 0; n < 5; ++n) {
+    for (int32_t c = n; c <= columns - 1 - n; ++c) order.push_back({n, c});
+    for (int32_t r = n + 1; r <= rows - 1 - n; ++r) order.push_back({r, columns - 1 - n});
+    for (int32_t c = columns - 2 - n; c >= n; --c) order.push_back({rows - 1 - n, c});
+    for (int32_t r = rows - 2 - n; r >= n + 1; --r) order.push_back({r, n});
+  }
+  std::string text = std::string(GeneratedBanner) + "#include \"assets/tiles.h\"\n\n" +
+                     "// Ring by ring from the outside: right, down, left, up. The countdowns\n" +
+                     "// rise by one per entry except between entries 42 and 43, which start\n" +
+                     "// together.\n" + "TileStep TileOrder[TileCount] = {\n";
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int32_t countdown = k <= 42 ? static_cast<int32_t>(k) + 1 : static_cast<int32_t>(k);
+    text += "    {" + std::to_string(order[k].first) + ", " + std::to_string(order[k].second) + ", " +
+            FloatLiteral(float(countdown)) + "},\n";
+  }
+  return text + "};\n";
+}
+
+}  // namespace
+
+int RunBuild(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::string assets = DefaultAssetsDir();
+  TakeOption(args, "--assets", assets);
+  std::string out = assets + "/generated";
+  TakeOption(args, "--out", out);
+  RejectExtraArguments(args);
+
+  // Everything is made before anything is written, so a bad source leaves
+  // the generated files as they were.
+  const std::pair<const char*, std::string> files[] = {
+      {"logo_data.cpp", BuildLogo(assets)},     {"font_data.cpp", BuildFont(assets)},
+      {"pages_data.cpp", BuildPages(assets)},   {"pieces_data.cpp", BuildPieces(assets)},
+      {"tile_order.cpp", BuildTileOrder()},
+  };
+  struct stat info;
+  if (stat(out.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) Fail("no such folder: " + out);
+  for (const auto& [name, text] : files) {
+    WriteTextFile(out + "/" + name, text);
+    Progress("wrote " + out + "/" + name);
+  }
+  return 0;
+}

@@ -1,0 +1,11 @@
+// Whole-file reading and writing for the tools.
+#pragma once
+
+#include <string>
+
+// The file's bytes; throws a ToolError when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+
+// Writes `text` to `path` through a temporary file renamed into place, so a
+// failed run never leaves a half-written file behind. Throws on failure.
+void WriteTextFile(const std::string& path, const std::string& text);

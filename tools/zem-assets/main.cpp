@@ -1,0 +1,62 @@
+// zem-assets: builds the show's embedded data from its editable sources, and
+// exports it in forms a person can look at.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/zem-assets/commands.h"
+#include "tools/zem-assets/tool_error.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: zem-assets build [--assets DIR] [--out DIR]\n"
+    "       zem-assets export DIR\n"
+    "       zem-assets tile [--seed N] [--shapes FILE]\n"
+    "       zem-assets draw-logo FILE.png\n"
+    "       zem-assets draw-font FILE.png [--font FILE.ttf] [--glyphs FILE]\n"
+    "\n"
+    "  build      read the sources under the assets folder (pictures, font,\n"
+    "             glyph widths, page texts, piece outlines and layout) and\n"
+    "             write the generated C++ data files into the output folder\n"
+    "             (default: its generated/ subfolder)\n"
+    "  export     write the embedded logo, font, pages and tiling as PNG, and\n"
+    "             the layout as CSV, into DIR\n"
+    "  tile       search a tiling of the stage from a seed and print it as CSV\n"
+    "             (the form of assets/pieces/layout.csv)\n"
+    "  draw-logo  paint the logo picture as an indexed PNG\n"
+    "  draw-font  rasterise the font picture from a TrueType font as grey PNG\n"
+    "             (default: DejaVu Sans Condensed Bold)\n"
+    "\n"
+    "The assets folder defaults to the one in the source tree this tool was\n"
+    "built from.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  try {
+    if (command == "build") return RunBuild(args);
+    if (command == "export") return RunExport(args);
+    if (command == "tile") return RunTile(args);
+    if (command == "draw-logo") return RunDrawLogo(args);
+    if (command == "draw-font") return RunDrawFont(args);
+    std::fprintf(stderr, "zem-assets: unknown command '%s' (try --help)\n", command.c_str());
+    return 2;
+  } catch (const ToolError& error) {
+    std::fprintf(stderr, "zem-assets: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,26 @@
+// zem-assets tile: a seeded search for the stage's tiling.
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/zem-assets/commands.h"
+#include "tools/zem-assets/shapes.h"
+#include "tools/zem-assets/tiling.h"
+#include "tools/zem-assets/tool_error.h"
+
+int RunTile(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::string seedText = "1";
+  std::string shapesPath = DefaultAssetsDir() + "/pieces/shapes.txt";
+  TakeOption(args, "--seed", seedText);
+  TakeOption(args, "--shapes", shapesPath);
+  RejectExtraArguments(args);
+  char* end = nullptr;
+  const unsigned long long seed = std::strtoull(seedText.c_str(), &end, 10);
+  if (seedText.empty() || *end != '\0') Fail("--seed wants a whole number, got '" + seedText + "'");
+
+  const std::vector<ShapeOutline> shapes = ReadShapeOutlines(shapesPath);
+  const std::vector<Placement> layout = SearchTiling(shapes, seed, Progress);
+  const std::string csv = FormatLayoutCsv(layout, "made by zem-assets tile --seed " + seedText);
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  return 0;
+}
