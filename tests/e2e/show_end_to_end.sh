@@ -26,6 +26,8 @@ for tool in Xvfb xdotool import python3; do
 done
 
 work=$(mktemp -d /tmp/zem-show-e2e.XXXXXX)
+private_prefix=${WINEPREFIX:-}
+prefix=${WINEPREFIX:-$HOME/.wine}
 xvfb_pid=
 program_pid=
 cleanup() {
@@ -33,7 +35,9 @@ cleanup() {
   if [[ -n ${ZEM_E2E_KEEP:-} ]]; then mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$ZEM_E2E_KEEP" 2>/dev/null; fi
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ $mode == wine ]] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  # Only a prefix of our own (WINEPREFIX given) has a server that is ours
+  # alone to end; the default one may serve other programs.
+  [[ $mode == wine && -n $private_prefix ]] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,7 +66,6 @@ if [[ $mode == native ]]; then
     "$program" >"$work/out.log" 2>&1 &
   program_pid=$!
 else
-  prefix=${WINEPREFIX:-$HOME/.wine}
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
 pcm.!default {
