@@ -19,10 +19,25 @@ float GrainClock = 0.0f;
 
 enum : int { GrainSize = 1024 };
 
+// The noise's own generator: a 32-bit xorshift giving four bytes a step. Six
+// megabytes of C library rand() would cost more than the rest of set-up.
+static uint32_t GrainSeed = 0x2545F491u;
+
+static uint32_t NextGrainWord() {
+  GrainSeed ^= GrainSeed << 13;
+  GrainSeed ^= GrainSeed >> 17;
+  GrainSeed ^= GrainSeed << 5;
+  return GrainSeed;
+}
+
 void CreateGrainLayer(GrainLayer& layer) {
   unsigned char* noise = static_cast<unsigned char*>(std::malloc(GrainSize * GrainSize));
   if (!noise) return;
-  for (int i = 0; i < GrainSize * GrainSize; ++i) noise[i] = static_cast<unsigned char>(std::rand() & 0xFF);
+  // Uniform bytes, row by row, left to right.
+  for (int i = 0; i < GrainSize * GrainSize; i += 4) {
+    const uint32_t word = NextGrainWord();
+    for (int k = 0; k < 4; ++k) noise[i + k] = static_cast<unsigned char>(word >> (8 * k));
+  }
 
   GLuint name = 0;
   glGenTextures(1, &name);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,26 +57,37 @@ class GrainGl : public ::testing::Test {
   static void TearDownTestSuite() { OffscreenClose(); }
 };
 
-TEST_F(GrainGl, LayerTextureHoldsTheRandomBytesWithMipmaps) {
+// Each layer is a different patch of uniform noise: every byte value about
+// equally often, a full mipmap chain, and texturing left off.
+TEST_F(GrainGl, LayersHoldUniformNoiseWithMipmaps) {
   InitTextureExt();
-  std::srand(7);
-  std::vector<unsigned char> expected(1024 * 1024);
-  for (unsigned char& b : expected) b = static_cast<unsigned char>(std::rand() & 0xFF);
-  std::srand(7);
-  GrainLayer layer{GrainLayerAngles[0], 0};
-  CreateGrainLayer(layer);
-  ASSERT_NE(layer.texture, 0u);
-  glBindTexture(GL_TEXTURE_2D, layer.texture);
-  std::vector<unsigned char> got(1024 * 1024);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, got.data());
-  EXPECT_TRUE(got == expected);
-  GLint format = 0, lastWidth = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 10, GL_TEXTURE_WIDTH, &lastWidth);
-  EXPECT_TRUE(format == GL_LUMINANCE || format == GL_LUMINANCE8) << std::hex << format;
-  EXPECT_EQ(lastWidth, 1);  // the whole mipmap chain down to 1 x 1
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  std::vector<std::vector<unsigned char>> layers;
+  for (int i = 0; i < 2; ++i) {
+    GrainLayer layer{GrainLayerAngles[i], 0};
+    CreateGrainLayer(layer);
+    ASSERT_NE(layer.texture, 0u);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    std::vector<unsigned char> texels(1024 * 1024);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels.data());
+    GLint format = 0, lastWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 10, GL_TEXTURE_WIDTH, &lastWidth);
+    EXPECT_TRUE(format == GL_LUMINANCE || format == GL_LUMINANCE8) << std::hex << format;
+    EXPECT_EQ(lastWidth, 1);  // the whole chain down to 1 x 1
+    layers.push_back(std::move(texels));
+  }
+  // 4096 of each value are expected; the spread of uniform bytes is about 64.
+  std::vector<int> counts(256, 0);
+  for (unsigned char b : layers[0]) ++counts[b];
+  for (int value = 0; value < 256; ++value) {
+    EXPECT_GT(counts[value], 3600) << "value " << value;
+    EXPECT_LT(counts[value], 4600) << "value " << value;
+  }
+  size_t same = 0;
+  for (size_t i = 0; i < layers[0].size(); ++i) same += layers[0][i] == layers[1][i];
+  EXPECT_LT(same, layers[0].size() / 128);  // about 1 in 256 by chance
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -177,7 +177,10 @@ double Seconds() {
 }
 
 void PrintStats(std::vector<double>& frameTimes, double startToFirst) {
-  if (frameTimes.empty()) return;
+  if (frameTimes.empty()) {
+    std::fprintf(stderr, "no page-cycle frames  start to first frame %.1f ms\n", startToFirst * 1e3);
+    return;
+  }
   std::vector<double> sorted = frameTimes;
   std::sort(sorted.begin(), sorted.end());
   auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))]; };
@@ -203,7 +206,9 @@ int main(int argc, char** argv) {
   if (!OffscreenOpen(800, 600)) Fail("no offscreen OpenGL context");
   if (!OpenCaptureSound(options.wavPath.empty() ? nullptr : options.wavPath.c_str()))
     Fail("cannot write " + options.wavPath + ": " + std::strerror(errno));
+  const double setUpStart = Seconds();
   if (!SetUpShow()) Fail("the show could not be set up");
+  const double setUpTime = Seconds() - setUpStart;
 
   const float dt = static_cast<float>(1.0 / options.fps);
   PngImage image;
@@ -234,6 +239,9 @@ int main(int argc, char** argv) {
   ReleaseWorkBuffers();
   if (!CloseCaptureSound()) Fail("cannot finish " + options.wavPath + ": " + std::strerror(errno));
   OffscreenClose();
-  if (options.stats) PrintStats(frameTimes, startToFirst);
+  if (options.stats) {
+    PrintStats(frameTimes, startToFirst);
+    std::fprintf(stderr, "of which show set-up %.1f ms\n", setUpTime * 1e3);
+  }
   return 0;
 }
