@@ -45,8 +45,9 @@ const char Usage[] =
     "                   logo-shatter page=P tint=T\n"
     "  --wav FILE       write the music as 44100 Hz 16-bit stereo WAV\n"
     "  --stats          print on stderr, at the end, the median and 99th percentile\n"
-    "                   of the frame times in the page cycle (phase 2) and the\n"
-    "                   time from start to the first frame\n"
+    "                   of the frame times over the first page cycle (give at\n"
+    "                   least --seconds 40 at 60 fps) and the time from start\n"
+    "                   to the first frame\n"
     "  --help           show this help\n";
 
 struct Options {
@@ -214,20 +215,26 @@ int main(int argc, char** argv) {
   PngImage image;
   std::vector<double> frameTimes;
   double startToFirst = 0.0;
+  bool firstCycleDone = false;
   // Progress on long runs, for a person watching the terminal.
   const bool progress = options.frames >= 600 && isatty(STDERR_FILENO);
   for (long frame = 0; frame < options.frames; ++frame) {
     const double frameStart = Seconds();
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
-    if (options.timeline)
-      for (const std::string& event : ShowEventsBetween(before, TakeShowSnapshot()))
-        std::printf("%ld %s\n", frame, event.c_str());
+    bool cycleEnds = false;
+    for (const std::string& event : ShowEventsBetween(before, TakeShowSnapshot())) {
+      if (options.timeline) std::printf("%ld %s\n", frame, event.c_str());
+      cycleEnds = cycleEnds || event.rfind("logo-shatter", 0) == 0;
+    }
     RenderShow();
     glFinish();
-    // Statistics cover the page cycle, the show's heaviest part.
+    // Statistics cover the first page cycle, the show's heaviest part: from
+    // the first frame of phase 2 to the update that builds the next logo
+    // shatter.
     if (frame == 0) startToFirst = Seconds() - start;
-    else if (ShowPhase == 2) frameTimes.push_back(Seconds() - frameStart);
+    else if (ShowPhase == 2 && !firstCycleDone) frameTimes.push_back(Seconds() - frameStart);
+    firstCycleDone = firstCycleDone || cycleEnds;
     if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, image);
     // The sound runs in step with the show: exactly the samples of one frame.
     AdvanceCaptureSound(frame, options.fps);
