@@ -118,9 +118,10 @@ void MusicTick() {
       if (channel.repeatCountdown == 1) {
         channel.repeatCountdown = 0;
         const int64_t start =
-            static_cast<int64_t>(channel.sampleStart - Module.bytes) + channel.repeatStart;
+            channel.sampleStart ? (channel.sampleStart - Module.bytes) + static_cast<int64_t>(channel.repeatStart)
+                                : -1;
         const int64_t bytes = channel.repeatLength == 0 ? 1 : 2 * static_cast<int64_t>(channel.repeatLength);
-        if (channel.sampleStart && ModuleSpanInside(start, bytes)) {
+        if (ModuleSpanInside(start, bytes)) {
           voice.sampleStart = Module.bytes + start;
           voice.sampleLength = channel.repeatLength;
           LoadVoiceSample(voice);
@@ -138,6 +139,7 @@ void MusicTick() {
 // ---------------------------------------------------------------------------
 
 int LoadModuleBytes(const uint8_t* bytes, size_t size, void* window) {
+  ModuleReady = 0;
   if (!StartAudioStream(window, MusicTick)) return 0;
   if (size > INT32_MAX || !ParseModule(bytes, static_cast<int32_t>(size))) return 0;
 
