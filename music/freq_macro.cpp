@@ -3,24 +3,12 @@
 #include <cstring>
 
 #include "music/channel.h"
+#include "music/macro_commands.h"
 #include "music/module_format.h"
 
 uint16_t StartMask;
 
 namespace {
-
-// Frequency-macro commands.
-enum : uint8_t {
-  FreqLoop = 0xE0,
-  FreqEnd = 0xE1,
-  FreqSetSampleRestart = 0xE2,
-  FreqVibrato = 0xE3,
-  FreqChangeSample = 0xE4,
-  FreqJump = 0xE7,
-  FreqHold = 0xE8,
-  FreqBankSample = 0xE9,
-  FreqBend = 0xEA,
-};
 
 // A bank ("SSMP") holds up to 20 entries of 16 bytes after its magic; the
 // sub-sample data begin at byte 324.
@@ -98,32 +86,32 @@ void StepMacros(ChannelState& channel, VoiceRegisters& voice) {
     // A loop command is followed once; a loop that lands on another 0xE0
     // plays it as a fixed note.
     int32_t at = channel.freqMacro + channel.freqStep;
-    if (ModuleByte(at) == FreqLoop) {
+    if (ModuleByte(at) == MacroLoop) {
       channel.freqStep = ModuleByte(at + 1) & 0x3F;
       at = channel.freqMacro + channel.freqStep;
     }
     const uint8_t b = ModuleByte(at);
-    if (b == FreqEnd) break;
-    if (b == FreqVibrato) {
+    if (b == MacroEnd) break;
+    if (b == MacroVibrato) {
       channel.vibratoSpeed = ModuleByte(at + 1);
       channel.vibratoDepth = ModuleByte(at + 2);
       channel.freqStep += 3;
       break;
     }
-    if (b == FreqJump) {
+    if (b == MacroJump) {
       const uint8_t macro = ModuleByte(at + 1);
       channel.freqMacro = macro < Module.freqMacroCount ? Module.freqMacroArea + 64 * macro
                                                         : Module.defaultMacro + 1;
       channel.freqStep = 0;
       continue;
     }
-    if (b == FreqHold) {
+    if (b == MacroHold) {
       channel.freqSustain = ModuleByte(at + 1);
       channel.freqStep += 2;
       continue;
     }
     switch (b) {
-      case FreqSetSampleRestart:
+      case MacroSetSample:
         StopVoice(voice);
         StartMask |= channel.channelBit;
         channel.volumeStep = 0;
@@ -131,15 +119,15 @@ void StepMacros(ChannelState& channel, VoiceRegisters& voice) {
         SelectSample(channel, ModuleByte(at + 1), voice);
         channel.freqStep += 2;
         break;
-      case FreqChangeSample:
+      case MacroChangeSample:
         SelectSample(channel, ModuleByte(at + 1), voice);
         channel.freqStep += 2;
         break;
-      case FreqBankSample:
+      case MacroBank:
         SelectBankSample(channel, ModuleByte(at + 1), ModuleByte(at + 2), voice);
         channel.freqStep += 3;
         break;
-      case FreqBend:
+      case MacroBend:
         channel.bendSpeed = static_cast<int8_t>(ModuleByte(at + 1));
         channel.bendTime = ModuleByte(at + 2);
         channel.freqStep += 3;

@@ -1,6 +1,7 @@
 // The volume stage: the instrument's volume sequence, holds and slides.
 #include "music/channel.h"
 
+#include "music/macro_commands.h"
 #include "music/module_format.h"
 
 void SlideVolume(ChannelState& channel) {
@@ -41,18 +42,18 @@ void StepVolume(ChannelState& channel) {
       if (++commands > MaxMacroCommands) return;
       const int32_t at = channel.volumeSequence + channel.volumeStep;
       const uint8_t b = ModuleByte(at);
-      if (b == 0xE0) {
+      if (b == MacroLoop) {
         // The loop target counts from the instrument's first header byte.
         channel.volumeStep = static_cast<uint16_t>((ModuleByte(at + 1) - 5) & 0x3F);
         continue;
       }
-      if (b == 0xE1) return;  // end: the volume holds
-      if (b == 0xE8) {
+      if (b == MacroEnd) return;  // end: the volume holds
+      if (b == MacroHold) {
         channel.volumeSustain = ModuleByte(at + 1);
         channel.volumeStep += 2;
         break;  // the whole stage again
       }
-      if (b == 0xEA) {
+      if (b == MacroBend) {
         channel.slideSpeed = ModuleByte(at + 1);
         channel.slideTime = ModuleByte(at + 2);
         channel.volumeStep += 3;

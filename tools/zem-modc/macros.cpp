@@ -3,6 +3,7 @@
 // macro ends: no command chain without a note offset or a volume, and no read
 // past the macro's 64 bytes.
 
+#include "music/macro_commands.h"
 #include "tools/zem-modc/source_model.h"
 
 #include <set>
@@ -12,21 +13,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // Command bytes of the player
 
-enum : uint8_t {
-  CmdLoop = 0xE0,
-  CmdEnd = 0xE1,
-  CmdSetSample = 0xE2,
-  CmdVibrato = 0xE3,
-  CmdChangeSample = 0xE4,
-  CmdJump = 0xE7,
-  CmdHold = 0xE8,
-  CmdBank = 0xE9,
-  CmdBend = 0xEA,
-};
-
+// True for every command byte a frequency macro may hold.
 bool IsFreqCommand(uint8_t b) {
-  return b == CmdLoop || b == CmdEnd || b == CmdSetSample || b == CmdVibrato || b == CmdChangeSample ||
-         b == CmdJump || b == CmdHold || b == CmdBank || b == CmdBend;
+  return b == MacroLoop || b == MacroEnd || b == MacroSetSample || b == MacroVibrato || b == MacroChangeSample ||
+         b == MacroJump || b == MacroHold || b == MacroBank || b == MacroBend;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,38 +139,38 @@ std::vector<uint8_t> AssembleFreqMacro(const ModuleSource& source, const FreqMac
       DefineLabel(a, t[i]);
     } else if (w == "set" || w == "change") {
       int slot = ResolveNumberOrName(operand(i, "a sample or waveform"), source.slotNames, slots, "sample or waveform");
-      a.Emit(line, w == "set" ? CmdSetSample : CmdChangeSample);
+      a.Emit(line, w == "set" ? MacroSetSample : MacroChangeSample);
       a.Emit(line, (uint8_t)slot);
       offsetMustFollow(command, i);
     } else if (w == "vibrato") {
       int speed = (int)ExpectInteger(operand(i, "speed and depth"), 0, 255, "vibrato speed");
       int depth = (int)ExpectInteger(operand(i, "speed and depth"), 0, 127, "vibrato depth");
-      a.Emit(line, CmdVibrato);
+      a.Emit(line, MacroVibrato);
       a.Emit(line, (uint8_t)speed);
       a.Emit(line, (uint8_t)depth);
     } else if (w == "hold") {
       int ticks = (int)ExpectInteger(operand(i, "a number of ticks"), 1, 255, "hold");
-      a.Emit(line, CmdHold);
+      a.Emit(line, MacroHold);
       a.Emit(line, (uint8_t)ticks);
     } else if (w == "bend") {
       int speed = (int)ExpectInteger(operand(i, "speed and time"), -128, 127, "bend speed");
       int time = (int)ExpectInteger(operand(i, "speed and time"), 0, 255, "bend time");
-      a.Emit(line, CmdBend);
+      a.Emit(line, MacroBend);
       a.Emit(line, (uint8_t)speed);
       a.Emit(line, (uint8_t)time);
       offsetMustFollow(command, i);
     } else if (w == "jump") {
       int target = ResolveNumberOrName(operand(i, "a frequency macro"), source.freqMacroNames,
                                        (int)source.freqMacros.size(), "frequency macro");
-      a.Emit(line, CmdJump);
+      a.Emit(line, MacroJump);
       a.Emit(line, (uint8_t)target);
     } else if (w == "loop") {
       const Token& target = operand(i, "a label or byte index");
-      a.Emit(line, CmdLoop);
+      a.Emit(line, MacroLoop);
       a.patches.push_back({a.bytes.size(), target, 0});
       a.Emit(line, 0);
     } else if (w == "end") {
-      a.Emit(line, CmdEnd);
+      a.Emit(line, MacroEnd);
     } else if (ParseOffset(t[i], b)) {
       a.Emit(line, b);
     } else {
@@ -225,7 +215,7 @@ void CheckFreqMacrosTerminate(const ModuleSource& source, const std::vector<std:
         Fail(lineOf(m, s), "frequency macro " + std::to_string(startMacro) +
                                " loops without ever taking a note offset in a tick");
       uint8_t b = macros[m][s];
-      if (loopTest && b == CmdLoop) {
+      if (loopTest && b == MacroLoop) {
         s = macros[m][s + 1] & 0x3F;
         loopTest = false;
         if (s >= (int)byteLines[m].size()) Fail(lineOf(m, s), "loop target outside the macro");
@@ -233,17 +223,17 @@ void CheckFreqMacrosTerminate(const ModuleSource& source, const std::vector<std:
       }
       int next = -1;
       switch (b) {
-        case CmdEnd: next = s; break;
-        case CmdSetSample:
-        case CmdChangeSample: next = s + 3; break;
-        case CmdVibrato: next = s + 3; break;
-        case CmdBend: next = s + 4; break;
-        case CmdJump:
+        case MacroEnd: next = s; break;
+        case MacroSetSample:
+        case MacroChangeSample: next = s + 3; break;
+        case MacroVibrato: next = s + 3; break;
+        case MacroBend: next = s + 4; break;
+        case MacroJump:
           m = macros[m][s + 1];
           s = 0;
           loopTest = true;
           continue;
-        case CmdHold:
+        case MacroHold:
           // A hold of at least one tick ends this tick (hold 0 is refused by
           // the assembler).
           next = s + 2;
@@ -283,22 +273,22 @@ std::vector<uint8_t> AssembleInstrument(const ModuleSource& source, const Instru
       DefineLabel(seq, t[i]);
     } else if (w == "hold") {
       int ticks = (int)ExpectInteger(operand(i, "a number of ticks"), 1, 255, "hold");
-      seq.Emit(l, CmdHold);
+      seq.Emit(l, MacroHold);
       seq.Emit(l, (uint8_t)ticks);
     } else if (w == "slide") {
       int speed = (int)ExpectInteger(operand(i, "speed and time"), -64, 64, "slide speed");
       int time = (int)ExpectInteger(operand(i, "speed and time"), 1, 255, "slide time");
       if (speed == 0) Fail(l, "a slide of speed 0 does nothing");
-      seq.Emit(l, CmdBend);
+      seq.Emit(l, MacroBend);
       seq.Emit(l, (uint8_t)speed);
       seq.Emit(l, (uint8_t)time);
     } else if (w == "loop") {
       const Token& target = operand(i, "a label or byte index");
-      seq.Emit(l, CmdLoop);
+      seq.Emit(l, MacroLoop);
       seq.patches.push_back({seq.bytes.size(), target, 5});
       seq.Emit(l, 0);
     } else if (w == "end") {
-      seq.Emit(l, CmdEnd);
+      seq.Emit(l, MacroEnd);
     } else if (ParseInteger(w, v)) {
       seq.Emit(l, (uint8_t)ExpectInteger(t[i], 0, 64, "volume"));
     } else {
@@ -339,12 +329,12 @@ void CheckVolumeSequencesTerminate(const ModuleSource& source, const std::vector
         if (!chain.insert(s).second)
           Fail(byteLines[k][at], "the volume sequence of instrument " + std::to_string(k) + " loops without a volume");
         uint8_t b = bytes[s];
-        if (b == CmdLoop) {
+        if (b == MacroLoop) {
           s = 5 + ((bytes[s + 1] - 5) & 0x3F);
           continue;
         }
-        if (b == CmdEnd) break;
-        todo.push_back(b == CmdHold ? s + 2 : b == CmdBend ? s + 3 : s + 1);
+        if (b == MacroEnd) break;
+        todo.push_back(b == MacroHold ? s + 2 : b == MacroBend ? s + 3 : s + 1);
         break;
       }
     }
