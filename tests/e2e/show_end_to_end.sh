@@ -26,8 +26,9 @@ for tool in Xvfb xdotool import python3; do
 done
 
 work=$(mktemp -d /tmp/zem-show-e2e.XXXXXX)
-private_prefix=${WINEPREFIX:-}
-prefix=${WINEPREFIX:-$HOME/.wine}
+# Wine runs in a prefix of its own, made afresh for this run unless one is
+# given: a shared prefix's server may be ended by other programs' tests.
+prefix=${WINEPREFIX:-$work/prefix}
 xvfb_pid=
 program_pid=
 cleanup() {
@@ -35,9 +36,10 @@ cleanup() {
   if [[ -n ${ZEM_E2E_KEEP:-} ]]; then mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$ZEM_E2E_KEEP" 2>/dev/null; fi
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  # Only a prefix of our own (WINEPREFIX given) has a server that is ours
-  # alone to end; the default one may serve other programs.
-  [[ $mode == wine && -n $private_prefix ]] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  if [[ $mode == wine ]]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,6 +68,10 @@ if [[ $mode == native ]]; then
     "$program" >"$work/out.log" 2>&1 &
   program_pid=$!
 else
+  export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
+  if [[ ! -d $prefix ]]; then
+    WINEPREFIX=$prefix wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $prefix"
+  fi
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
 pcm.!default {
@@ -75,8 +81,7 @@ pcm.!default {
   format "raw"
 }
 ASOUND
-  HOME=$work/home WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" \
-    wine "$program" >"$work/out.log" 2>&1 &
+  HOME=$work/home WINEPREFIX=$prefix wine "$program" >"$work/out.log" 2>&1 &
   program_pid=$!
 fi
 
