@@ -9,6 +9,7 @@
 # Sound is captured through SDL's disk driver (native) or through an ALSA
 # file plugin over the null device, set up in a temporary HOME (wine).
 # Needs Xvfb, xdotool, ImageMagick's import and python3; wine for the .exe.
+# What each screenshot shows is judged by show_frame_check.py beside this.
 set -u
 
 mode=${1:-}
@@ -33,7 +34,9 @@ xvfb_pid=
 program_pid=
 cleanup() {
   # ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
-  if [[ -n ${ZEM_E2E_KEEP:-} ]]; then mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$ZEM_E2E_KEEP" 2>/dev/null; fi
+  if [[ -n ${ZEM_E2E_KEEP:-} ]]; then
+    mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$work"/checks.log "$ZEM_E2E_KEEP" 2>/dev/null
+  fi
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   if [[ $mode == wine ]]; then
@@ -122,22 +125,49 @@ read -r wx wy <<<"$where"
 start=$(date +%s.%N)
 
 # ---------------------------------------------------------------------------
-# Look at the window at chosen times
+# Look at the window as the show goes on
 # ---------------------------------------------------------------------------
-since_start() { python3 -c "import time; print(time.time() - $start)"; }
-wait_until() {
-  local remaining
-  remaining=$(python3 -c "import time; print(max(0.0, $start + $1 - time.time()))")
-  sleep "$remaining"
-}
+check=$(dirname "$0")/show_frame_check.py
+elapsed() { python3 -c "import time; print(int(time.time() - $start))"; }
 shoot() {
-  import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$work/$1.ppm" || fail "no screenshot at $1"
+  import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$work/$1.ppm" || fail "no screenshot ($1)"
 }
+# shows MOMENT SHOT: whether the screenshot shows that moment of the show.
+shows() { python3 "$check" "$1" "$work/$2.ppm" 2>>"$work/checks.log"; }
 
-wait_until 2; shoot opening
-audio_bytes_in_opening=$(stat -c %s "$audio")
-wait_until 11; shoot reveal
-wait_until 29; shoot hold
+# The opening, watched until the lines arrive at the edges. The sound
+# written before a frame that still shows them apart must be silence. A
+# frame time is used unclamped, so on a slow machine the opening can be
+# short: it is watched as closely as screenshots allow.
+silent_bytes=0
+opening_frames=0
+while (($(elapsed) < 20)); do
+  size=$(stat -c %s "$audio")
+  shoot watch
+  if shows opening watch; then
+    silent_bytes=$size
+    if shows parting watch; then
+      opening_frames=$((opening_frames + 1))
+      cp "$work/watch.ppm" "$work/opening.ppm"
+    fi
+  elif shows arrived watch; then
+    break
+  fi
+done
+shows arrived watch || fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
+((opening_frames > 0)) || fail "the opening lines were never seen apart"
+
+# The reveal: red-orange tiles, within the first 25 seconds.
+until shoot reveal && shows reveal reveal; do
+  (($(elapsed) < 25)) || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
+  sleep 0.5
+done
+
+# The held page on its grain, within the first 50 seconds.
+until shoot hold && shows hold hold; do
+  (($(elapsed) < 50)) || fail "no held page was seen ($(tail -1 "$work/checks.log"))"
+  sleep 1
+done
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on its own"
 
 # ---------------------------------------------------------------------------
@@ -173,74 +203,23 @@ program_pid=
 # ---------------------------------------------------------------------------
 # What the frames and the sound show
 # ---------------------------------------------------------------------------
-python3 - "$work" "$audio_bytes_in_opening" <<'PY' || fail "the show or its sound was not as designed (see above)"
+python3 - "$work/audio.raw" "$silent_bytes" <<'PY' || fail "the sound was not silent-then-music (see above)"
 import sys
 
-work, opening_bytes = sys.argv[1], int(sys.argv[2])
-
-def read_ppm(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
-
-def stage_stats(name):
-    width, height, rgb = read_ppm(f"{work}/{name}.ppm")
-    bright = orange = dim = count = 0
-    lit_rows = []
-    for y in range(height):
-        row = y * width * 3
-        row_lit = False
-        for x in range(0, width, 4):
-            r, g, b = rgb[row + 3 * x:row + 3 * x + 3]
-            row_lit = row_lit or r + g + b > 300
-            # The stage only, between the white lines at rows 14 and 588.
-            if 20 <= y < 580:
-                count += 1
-                bright += r + g + b > 300
-                dim += 30 < r + g + b <= 300
-                orange += r > 120 and g < r * 0.6 and b < 40
-        if row_lit:
-            lit_rows.append(y)
-    return {"bright": bright / count, "dim": dim / count, "orange": orange / count, "lit rows": len(lit_rows),
-            "first lit row": lit_rows[0] if lit_rows else -1, "last lit row": lit_rows[-1] if lit_rows else -1}
-
+audio = open(sys.argv[1], "rb").read()
+silent_bytes = int(sys.argv[2])
+print(f"sound: {len(audio)} bytes, {silent_bytes} before the lines arrived")
 ok = True
-def expect(condition, what):
-    global ok
-    if not condition:
-        print("not as designed:", what, file=sys.stderr)
-        ok = False
-
-opening, reveal, hold = stage_stats("opening"), stage_stats("reveal"), stage_stats("hold")
-print("opening", opening, "\nreveal", reveal, "\nhold", hold)
-# The opening: black but for the two lines on their way apart.
-expect(opening["lit rows"] in (2, 3, 4) and 14 < opening["first lit row"] and opening["last lit row"] < 588
-       and opening["dim"] < 0.001, f"the opening is not two lines on black: {opening}")
-# The reveal: glowing red-orange tiles, the stage framed by the white lines.
-expect(reveal["orange"] > 0.01 and reveal["first lit row"] == 14, f"no glowing tiles in the reveal: {reveal}")
-# The held page: light text on dim, tinted grain all over the stage.
-expect(hold["orange"] < 0.001 and hold["dim"] > 0.5 and 0.02 < hold["bright"] < 0.4,
-       f"the held page is not text on grain: {hold}")
-
-audio = open(f"{work}/audio.raw", "rb").read()
-print(f"sound: {len(audio)} bytes, {opening_bytes} during the opening")
-expect(len(audio) > opening_bytes > 0, "no sound was played during the opening")
-expect(not any(audio[:opening_bytes]), "sound before the lines arrived")
+if any(audio[:silent_bytes]):
+    print("not as designed: sound before the lines arrived", file=sys.stderr)
+    ok = False
+# Music in the last third: 16-bit samples well above the noise floor (a
+# float stream shows as large values just the same).
 tail = audio[len(audio) * 2 // 3:]
 loud = sum(1 for i in range(0, len(tail) - 1, 2) if abs(int.from_bytes(tail[i:i + 2], "little", signed=True)) > 256)
-expect(loud > len(tail) // 200, f"no music after the lines arrived ({loud} loud samples)")
+if loud <= len(tail) // 200:
+    print(f"not as designed: no music after the lines arrived ({loud} loud samples)", file=sys.stderr)
+    ok = False
 sys.exit(0 if ok else 1)
 PY
 echo "show_end_to_end ($mode): the intro ran as designed and ended with status 0"
