@@ -1,9 +1,11 @@
-// Resampling, panning, echo and the 882-frame tick cadence.
+// Resampling and panning, the voice loop of the mix and the 882-frame tick
+// cadence.
 #include "music/mixer.h"
 
 #include <array>
 #include <cstring>
 
+#include "music/echo_sweep.h"
 #include "music/voices.h"
 
 namespace {
@@ -20,16 +22,6 @@ constexpr VoiceTable PanTable(float a, float b, float c, float d) {
   const float pattern[4] = {a, b, c, d};
   for (int i = 0; i < MaxVoices; ++i) t[i] = pattern[i % 4];
   return t;
-}
-
-// Adds a contribution to one stored sample. The sum saturates at the 16-bit
-// limits: a wrap-around would be a loud click.
-inline int16_t Accumulate(int16_t sample, float output) {
-  const int32_t scaled = static_cast<int32_t>(static_cast<double>(output) * 32767.0);
-  const int32_t sum = sample + static_cast<int16_t>(static_cast<uint16_t>(scaled));
-  if (sum > 32767) return 32767;
-  if (sum < -32768) return -32768;
-  return static_cast<int16_t>(sum);
 }
 
 // The live voices are the module's channels.
@@ -52,68 +44,97 @@ void (*TickCallback)();
 
 namespace {
 
-// A voice's value lies in -32 .. 31, so its panned inputs come from a table:
-// value / 127.0 * pan, rounded to single precision, for each of the four pan
-// positions. The same numbers as computing them frame by frame.
-struct PanInputs {
-  float left[64];
-  float right[64];
+constexpr int VolumeSteps = 65;
+
+// A sample byte b at mix volume m gives the value ((b / 4) x m) / 64, both
+// divisions truncating toward zero, and the value the inputs value / 127.0
+// x pan, computed in double and rounded to single precision. One table of
+// all of them, indexed by pan slot (0 to 3), volume (0 to 64) and the byte
+// as unsigned, so the resampler looks a frame's pair up at once.
+const PanPair* PanPairs() {
+  static PanPair table[4 * VolumeSteps * 256];
+  static const bool built = [] {
+    for (int slot = 0; slot < 4; ++slot)
+      for (int volume = 0; volume < VolumeSteps; ++volume)
+        for (int b = 0; b < 256; ++b) {
+          const int value = ((static_cast<int8_t>(b) / 4) * volume) / 64;
+          PanPair& pair = table[(slot * VolumeSteps + volume) * 256 + b];
+          pair.left = static_cast<float>(value / 127.0 * VoicePanLeft[slot]);
+          pair.right = static_cast<float>(value / 127.0 * VoicePanRight[slot]);
+        }
+    return true;
+  }();
+  static_cast<void>(built);
+  return table;
+}
+
+// Where a voice stands in its sample between blocks.
+struct Cursor {
+  const uint8_t* position;
+  const uint8_t* partEnd;
+  uint32_t fraction;
 };
 
-const PanInputs* PanTables() {
-  static const std::array<PanInputs, 4> tables = [] {
-    std::array<PanInputs, 4> t{};
-    for (int slot = 0; slot < 4; ++slot)
-      for (int value = -32; value < 32; ++value) {
-        t[slot].left[value + 32] = static_cast<float>(value / 127.0 * VoicePanLeft[slot]);
-        t[slot].right[value + 32] = static_cast<float>(value / 127.0 * VoicePanRight[slot]);
+// How many of the next frames (at most `limit`) stay inside the current
+// part when the step is `step` bytes in 16.16 fixed point: after k frames
+// the voice stands (fraction + k x step) / 65536 bytes on, and a frame
+// that lands at or past the part end is the one that switches parts.
+// The count is also kept small enough that fraction + count x step fits
+// in 32 bits.
+uint32_t FramesInsidePart(const Cursor& cursor, uint32_t step, uint32_t limit) {
+  if (cursor.position >= cursor.partEnd || cursor.fraction > 0xffff) return 0;
+  if (step == 0) return limit;
+  const uint64_t room = static_cast<uint64_t>(cursor.partEnd - cursor.position) << 16;
+  uint64_t frames = (room - cursor.fraction - 1) / step;
+  const uint64_t fitting = (0xffffffffull - 0xffffull) / step;
+  if (frames > fitting) frames = fitting;
+  return frames < limit ? static_cast<uint32_t>(frames) : limit;
+}
+
+// Resamples `count` frames of one voice into its panned input pairs.
+void ResampleBlock(Cursor& cursor, const VoiceRegisters& voice, const PanPair* pairOf, PanPair* pairs,
+                   uint32_t count) {
+  const int32_t stepWhole = voice.stepWhole;
+  const uint32_t stepFraction = static_cast<uint32_t>(voice.stepFraction);
+  // Steps the voice operations make (whole 0 to 80, fraction below 65536)
+  // fit one 16.16 number, and the stretches that stay inside the part run
+  // in a tight loop. Any other step goes frame by frame.
+  const bool fixedPoint = stepWhole >= 0 && stepWhole <= 0xffff && stepFraction <= 0xffff;
+  const uint32_t step = fixedPoint ? (static_cast<uint32_t>(stepWhole) << 16) | stepFraction : 0;
+  uint32_t i = 0;
+  while (i < count) {
+    if (fixedPoint) {
+      const uint32_t run = FramesInsidePart(cursor, step, count - i);
+      const uint8_t* base = cursor.position;
+      uint32_t at = cursor.fraction;
+      for (uint32_t end = i + run; i < end; ++i) {
+        at += step;
+        pairs[i] = pairOf[base[at >> 16]];
       }
-    return t;
-  }();
-  return tables.data();
-}
-
-// A sample byte at a mix volume gives the value ((b / 4) x volume) / 64,
-// both divisions truncating toward zero; a table of all of them, indexed by
-// volume (0 to 64) and the byte as unsigned.
-const int8_t* ValueTable() {
-  static const std::array<int8_t, 65 * 256> table = [] {
-    std::array<int8_t, 65 * 256> t{};
-    for (int volume = 0; volume <= 64; ++volume)
-      for (int b = 0; b < 256; ++b)
-        t[volume * 256 + b] = static_cast<int8_t>(((static_cast<int8_t>(b) / 4) * volume) / 64);
-    return t;
-  }();
-  return table.data();
-}
-
-// Runs a stretch of inputs through one echo line. Inside a stretch neither
-// index wraps, and the line's delay (13230 frames or more) is longer than
-// any stretch, so no sample read here was written in the same stretch: the
-// loop may run over many frames at once and still equals EchoStep frame by
-// frame.
-void EchoStretch(const float* input, float* output, uint32_t count, float level, float* line,
-                 int32_t& writeIndex, int32_t& readIndex, float feedback) {
-  while (count > 0) {
-    uint32_t run = count;
-    const uint32_t toReadEnd = static_cast<uint32_t>(EchoLineLength - readIndex);
-    const uint32_t toWriteEnd = static_cast<uint32_t>(EchoLineLength - writeIndex);
-    if (run > toReadEnd) run = toReadEnd;
-    if (run > toWriteEnd) run = toWriteEnd;
-    const float* read = line + readIndex;
-    float* write = line + writeIndex;
-    for (uint32_t i = 0; i < run; ++i) {
-      const float delayed = read[i] * level;
-      write[i] = static_cast<float>(static_cast<double>(delayed) * feedback + input[i]);
-      output[i] = delayed + input[i];
+      cursor.position = base + (at >> 16);
+      cursor.fraction = at & 65535;
+      if (i == count) break;
     }
-    readIndex += static_cast<int32_t>(run);
-    writeIndex += static_cast<int32_t>(run);
-    if (readIndex > EchoLineLength - 1) readIndex = 0;
-    if (writeIndex > EchoLineLength - 1) writeIndex = 0;
-    input += run;
-    output += run;
-    count -= run;
+    // One frame by the full rule: it may reach the part end.
+    // Advance first, then read: a fresh voice's first value is the byte
+    // one step after its start.
+    cursor.fraction += stepFraction;
+    const int32_t carry = cursor.fraction > 65535 ? 1 : 0;
+    cursor.position += stepWhole + carry;
+    cursor.fraction &= 65535;
+
+    uint8_t byte = 0;
+    if (cursor.position < cursor.partEnd) {
+      byte = *cursor.position;
+    } else {
+      // End of the part: go on with the reload part from its start; the
+      // overshoot past the old end is dropped.
+      cursor.position = voice.reloadStart;
+      cursor.partEnd = voice.reloadEnd;
+      if (cursor.position < cursor.partEnd) byte = *cursor.position;
+    }
+    pairs[i] = pairOf[byte];
+    ++i;
   }
 }
 
@@ -122,63 +143,35 @@ void EchoStretch(const float* input, float* output, uint32_t count, float level,
 int16_t* MixVoices(int16_t* frames, uint32_t count) {
   // Every frame starts from silence, whether or not any voice plays.
   std::memset(frames, 0, static_cast<size_t>(count) * 4);
-  const PanInputs* pans = PanTables();
+  const PanPair* table = PanPairs();
 
   // Voice-outer: each voice runs through all the frames in turn, so its
   // echo lines advance in one stretch. The frames go in blocks: resample
-  // and pan a block, pass it through the left and the right line, add it in.
+  // and pan a block, then pass it through the left and the right line and
+  // add it in, four frames at a time wherever no line index reaches its
+  // line's end.
   constexpr uint32_t Block = 512;
-  float inLeft[Block], inRight[Block], outLeft[Block], outRight[Block];
+  PanPair pairs[Block];
   for (int v = 0; v < VoiceCount(); ++v) {
     VoiceRegisters& voice = Voices[v];
     if (!voice.playing) continue;
-    const PanInputs& pan = pans[v % 4];
-    const int8_t* values = ValueTable() + 256 * voice.mixVolume;
-    const int32_t stepWhole = voice.stepWhole;
-    const uint32_t stepFraction = static_cast<uint32_t>(voice.stepFraction);
-
-    const uint8_t* position = voice.position;
-    const uint8_t* partEnd = voice.partEnd;
-    uint32_t positionFraction = voice.positionFraction;
+    const PanPair* pairOf = table + ((v % 4) * VolumeSteps + voice.mixVolume) * 256;
+    Cursor cursor{voice.position, voice.partEnd, voice.positionFraction};
+    EchoPair echo{EchoLineLeft[v],   EchoWriteLeft[v],  EchoReadLeft[v],     EchoLineRight[v],
+                  EchoWriteRight[v], EchoReadRight[v],  EchoLevelLeft[v],    EchoLevelRight[v],
+                  EchoFeedbackLeft[v], EchoFeedbackRight[v]};
 
     int16_t* frame = frames;
     for (uint32_t done = 0; done < count;) {
       const uint32_t n = count - done < Block ? count - done : Block;
-      for (uint32_t i = 0; i < n; ++i) {
-        // Advance first, then read: a fresh voice's first value is the
-        // byte one step after its start.
-        positionFraction += stepFraction;
-        const int32_t carry = positionFraction > 65535 ? 1 : 0;
-        position += stepWhole + carry;
-        positionFraction &= 65535;
-
-        uint8_t byte = 0;
-        if (position < partEnd) {
-          byte = *position;
-        } else {
-          // End of the part: go on with the reload part from its start;
-          // the overshoot past the old end is dropped.
-          position = voice.reloadStart;
-          partEnd = voice.reloadEnd;
-          if (position < partEnd) byte = *position;
-        }
-        const int32_t value = values[byte];
-        inLeft[i] = pan.left[value + 32];
-        inRight[i] = pan.right[value + 32];
-      }
-      EchoStretch(inLeft, outLeft, n, EchoLevelLeft[v], EchoLineLeft[v], EchoWriteLeft[v], EchoReadLeft[v],
-                  EchoFeedbackLeft[v]);
-      EchoStretch(inRight, outRight, n, EchoLevelRight[v], EchoLineRight[v], EchoWriteRight[v],
-                  EchoReadRight[v], EchoFeedbackRight[v]);
-      for (uint32_t i = 0; i < n; ++i, frame += 2) {
-        frame[0] = Accumulate(frame[0], outLeft[i]);
-        frame[1] = Accumulate(frame[1], outRight[i]);
-      }
+      ResampleBlock(cursor, voice, pairOf, pairs, n);
+      EchoAndAccumulate(pairs, frame, n, echo);
+      frame += 2 * n;
       done += n;
     }
-    voice.position = position;
-    voice.partEnd = partEnd;
-    voice.positionFraction = positionFraction;
+    voice.position = cursor.position;
+    voice.partEnd = cursor.partEnd;
+    voice.positionFraction = cursor.fraction;
   }
   return frames + 2 * static_cast<size_t>(count);
 }

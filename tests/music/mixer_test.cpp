@@ -43,6 +43,63 @@ class MixerTest : public ::testing::Test {
     const float in = static_cast<float>(value / 127.0 * VoicePanLeft[2]);
     return static_cast<int16_t>(static_cast<int32_t>(static_cast<double>(in) * 32767.0));
   }
+  // Mixes a little over two blocks of frames in regions of odd lengths and
+  // compares frames, voices and echo lines with the rule applied frame by
+  // frame to copies of the voices and lines.
+  void ExpectMixMatchesRule() {
+    // The expected frames from copies of the voices and lines.
+    constexpr uint32_t Total = 2 * 1024 + 21;
+    std::vector<int16_t> expected(2 * Total, 0);
+    VoiceRegisters voices[4];
+    std::vector<float> lines[8];
+    int32_t indices[16];
+    for (int v = 0; v < 4; ++v) {
+      voices[v] = Voices[v];
+      lines[2 * v].assign(EchoLineLeft[v], EchoLineLeft[v] + EchoLineLength);
+      lines[2 * v + 1].assign(EchoLineRight[v], EchoLineRight[v] + EchoLineLength);
+      const int32_t at[4] = {EchoWriteLeft[v], EchoReadLeft[v], EchoWriteRight[v], EchoReadRight[v]};
+      std::memcpy(indices + 4 * v, at, sizeof at);
+    }
+    for (int v = 0; v < 4; ++v) {
+      VoiceRegisters& voice = voices[v];
+      for (uint32_t f = 0; f < Total; ++f) {
+        voice.positionFraction += static_cast<uint32_t>(voice.stepFraction);
+        voice.position += voice.stepWhole + (voice.positionFraction > 65535 ? 1 : 0);
+        voice.positionFraction &= 65535;
+        if (voice.position >= voice.partEnd) {
+          voice.position = voice.reloadStart;
+          voice.partEnd = voice.reloadEnd;
+        }
+        const int value = ((static_cast<int8_t>(*voice.position) / 4) * voice.mixVolume) / 64;
+        const float in[2] = {static_cast<float>(value / 127.0 * VoicePanLeft[v]),
+                             static_cast<float>(value / 127.0 * VoicePanRight[v])};
+        const float out[2] = {
+            EchoStep(in[0], EchoLevelLeft[v], lines[2 * v].data(), indices[4 * v], indices[4 * v + 1],
+                     EchoFeedbackLeft[v]),
+            EchoStep(in[1], EchoLevelRight[v], lines[2 * v + 1].data(), indices[4 * v + 2], indices[4 * v + 3],
+                     EchoFeedbackRight[v])};
+        for (int side = 0; side < 2; ++side) {
+          const int32_t scaled = static_cast<int32_t>(static_cast<double>(out[side]) * 32767.0);
+          const int32_t sum = expected[2 * f + side] + static_cast<int16_t>(static_cast<uint16_t>(scaled));
+          expected[2 * f + side] = static_cast<int16_t>(sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum);
+        }
+      }
+    }
+    std::vector<int16_t> frames(2 * Total, 99);
+    int16_t* at = frames.data();
+    for (uint32_t count : {1u, 3u, 517u, 1024u, 524u}) at = MixVoices(at, count);
+    ASSERT_EQ(at, frames.data() + 2 * Total);
+    EXPECT_EQ(frames, expected);
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(Voices[v].position, voices[v].position) << v;
+      EXPECT_EQ(Voices[v].partEnd, voices[v].partEnd) << v;
+      EXPECT_EQ(Voices[v].positionFraction, voices[v].positionFraction) << v;
+      const int32_t now[4] = {EchoWriteLeft[v], EchoReadLeft[v], EchoWriteRight[v], EchoReadRight[v]};
+      EXPECT_EQ(std::memcmp(now, indices + 4 * v, sizeof now), 0) << v;
+      EXPECT_EQ(std::memcmp(EchoLineLeft[v], lines[2 * v].data(), EchoLineLength * sizeof(float)), 0) << v;
+      EXPECT_EQ(std::memcmp(EchoLineRight[v], lines[2 * v + 1].data(), EchoLineLength * sizeof(float)), 0) << v;
+    }
+  }
   std::vector<uint8_t> bytes;
   const uint8_t* ramp0 = nullptr;
 };
@@ -157,6 +214,51 @@ TEST_F(MixerTest, SumSaturatesInsteadOfWrapping) {
     int16_t frame[2];
     MixVoices(frame, 1);
     EXPECT_EQ(frame[1], c.right) << c.line;
+  }
+}
+
+// The mixer against the rule written out frame by frame: every voice in
+// turn advances (fraction first), switches to the reload part at the part
+// end, looks its value up, pans, passes both echo lines and is added with
+// saturation. Steps from 80 bytes a frame down to none, parts from one byte
+// on, echo indices that wrap inside the mix, and regions of odd lengths.
+TEST_F(MixerTest, MixMatchesTheFrameByFrameRule) {
+  struct VoiceSetup {
+    int from, words;
+    uint32_t period;
+    int32_t volume;
+  };
+  struct Case {
+    VoiceSetup voices[4];
+    int32_t fromLineEnd[4];  // each voice's left write index, this far before the end
+  };
+  const Case cases[] = {
+      // 80 bytes a frame through a 4-byte part (a switch every frame), a
+      // step of exactly one byte that lands on the part end, step 0, and a
+      // one-byte part.
+      {{{8, 2, 1, 64}, {0, 32, 80, 50}, {5, 4, 0, 64}, {40, 0, 428, 64}}, {5, 600, 88193, 8}},
+      // Fractional steps through long and short parts, softer volumes.
+      {{{0, 30, 113, 33}, {3, 1, 856, 64}, {10, 20, 40, 7}, {60, 2, 200, 64}}, {4, 1, 2048, 513}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(LoadFixture(bytes), 1);
+    for (int v = 0; v < 4; ++v) {
+      const VoiceSetup& setup = c.voices[v];
+      Play(v, setup.from, setup.words, setup.period, setup.volume);
+      // A different part to go on with after the first.
+      Voices[v].sampleStart = ramp0 + 20;
+      Voices[v].sampleLength = 3;
+      LoadVoiceSample(Voices[v]);
+      EchoWriteLeft[v] = EchoLineLength - c.fromLineEnd[v];
+      EchoWriteRight[v] = EchoLineLength - c.fromLineEnd[(v + 1) % 4];
+      SetEchoDelay(EchoDelayLeft[v], EchoReadLeft[v], EchoWriteLeft[v]);
+      SetEchoDelay(EchoDelayRight[v], EchoReadRight[v], EchoWriteRight[v]);
+      for (int32_t i = 0; i < EchoLineLength; ++i) {
+        EchoLineLeft[v][i] = static_cast<float>((i * 7 + v) % 97 - 48) / 10.0f;
+        EchoLineRight[v][i] = static_cast<float>((i * 5 + v) % 89 - 44) / 10.0f;
+      }
+    }
+    ExpectMixMatchesRule();
   }
 }
 
