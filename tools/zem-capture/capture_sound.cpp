@@ -4,6 +4,7 @@
 #include "music/stream.h"
 #include "platform/offscreen/sound_virtual.h"
 #include "platform/sound_device.h"
+#include "tools/common/wav.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,26 +15,10 @@ std::FILE* WavFile = nullptr;
 uint32_t WavDataBytes = 0;
 bool WriteFailed = false;
 
-void PutLe(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// The 44-byte header of a 44100 Hz 16-bit stereo PCM file.
+// Writes the header; called again at the end with the final data size.
 void WriteWavHeader(uint32_t dataBytes) {
-  uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-  PutLe(header + 4, 36 + dataBytes, 4);
-  PutLe(header + 16, 16, 4);
-  PutLe(header + 20, 1, 2);  // PCM
-  PutLe(header + 22, 2, 2);  // stereo
-  PutLe(header + 24, SoundSampleRate, 4);
-  PutLe(header + 28, SoundSampleRate * SoundFrameBytes, 4);
-  PutLe(header + 32, SoundFrameBytes, 2);
-  PutLe(header + 34, 16, 2);
-  header[36] = 'd';
-  header[37] = 'a';
-  header[38] = 't';
-  header[39] = 'a';
-  PutLe(header + 40, dataBytes, 4);
+  uint8_t header[WavHeaderBytes];
+  MakeWavHeader(header, dataBytes);
   if (std::fwrite(header, sizeof header, 1, WavFile) != 1) WriteFailed = true;
 }
 

@@ -21,6 +21,7 @@
 #include "music/stream.h"
 #include "platform/offscreen/sound_virtual.h"
 #include "platform/sound_device.h"
+#include "tools/common/wav.h"
 #include "tools/zem-music/tool.h"
 
 namespace {
@@ -69,26 +70,6 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& o) {
   return "";
 }
 
-void PutLE(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// The 44-byte header of a 44100 Hz 16-bit stereo PCM WAV file.
-void WavHeader(uint8_t header[44], uint32_t dataBytes) {
-  std::memcpy(header, "RIFF", 4);
-  PutLE(header + 4, 36 + dataBytes, 4);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  PutLE(header + 16, 16, 4);
-  PutLE(header + 20, 1, 2);  // PCM
-  PutLE(header + 22, 2, 2);  // stereo
-  PutLE(header + 24, SoundSampleRate, 4);
-  PutLE(header + 28, SoundSampleRate * SoundFrameBytes, 4);
-  PutLE(header + 32, SoundFrameBytes, 2);
-  PutLE(header + 34, 16, 2);
-  std::memcpy(header + 36, "data", 4);
-  PutLE(header + 40, dataBytes, 4);
-}
-
 }  // namespace
 
 int RunRender(int argc, char** argv) {
@@ -135,8 +116,8 @@ int RunRender(int argc, char** argv) {
 
   const uint64_t frames = static_cast<uint64_t>(std::llround(o.seconds * SoundSampleRate));
   const uint32_t dataBytes = static_cast<uint32_t>(frames * SoundFrameBytes);
-  uint8_t header[44];
-  WavHeader(header, dataBytes);
+  uint8_t header[WavHeaderBytes];
+  MakeWavHeader(header, dataBytes);
   bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
 
   const bool progress = !o.quiet && isatty(fileno(stderr));
