@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "assets/font.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t FontWidth = 546;
-constexpr int32_t FontHeight = 31;
 // Capitals stand on row 26 and rise to row 5; parentheses, Q and J reach
 // below.
 constexpr int32_t Baseline = 26;
@@ -84,10 +83,10 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
   FT_Set_Pixel_Sizes(face, 0, pixels);
 
   PngImage picture;
-  picture.width = FontWidth;
-  picture.height = FontHeight;
+  picture.width = FontBitmapWidth;
+  picture.height = FontBitmapHeight;
   picture.format = PngFormat::Grey;
-  picture.pixels.assign(size_t(FontWidth) * FontHeight, 0);
+  picture.pixels.assign(size_t(FontBitmapWidth) * FontBitmapHeight, 0);
 
   int32_t cellX = 0;
   for (const GlyphCell& cell : cells) {
@@ -108,14 +107,14 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
       const FT_Bitmap& bitmap = face->glyph->bitmap;
       for (uint32_t r = 0; r < bitmap.rows; ++r) {
         const int32_t y = Baseline - face->glyph->bitmap_top + static_cast<int32_t>(r);
-        if (y < 0 || y >= FontHeight) continue;
+        if (y < 0 || y >= FontBitmapHeight) continue;
         const double t = std::clamp((y - (Baseline - CapHeight)) / CapHeight, 0.0, 1.0);
         const double shade = TopGrey + (BaselineGrey - TopGrey) * t;
         for (uint32_t c = 0; c < bitmap.width; ++c) {
           const int32_t x = face->glyph->bitmap_left + static_cast<int32_t>(c);
           if (x < 0 || x >= cell.width) continue;
           const uint8_t coverage = bitmap.buffer[r * bitmap.pitch + c];
-          picture.pixels[size_t(y) * FontWidth + cellX + x] =
+          picture.pixels[size_t(y) * FontBitmapWidth + cellX + x] =
               static_cast<uint8_t>(std::lround(shade * coverage / 255.0));
         }
       }
@@ -124,7 +123,7 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (cellX != FontWidth) Fail(glyphsPath + ": the widths do not add up to 546");
+  if (cellX != FontBitmapWidth) Fail(glyphsPath + ": the widths do not add up to 546");
 
   std::string error;
   if (!WritePng(outPath, picture, error)) Fail(error);
