@@ -14,7 +14,7 @@ fi
 
 zem_install "${ZEM_NATIVE_PACKAGES[@]}"
 cd "$source_dir"
-cmake --preset linux -B "$build_dir" -DZEM_BUILD_TESTS=OFF
+cmake --preset linux -B "$build_dir" -DZEM_BUILD_TESTS=OFF -DZEM_BUILD_TOOLS=OFF
 cmake --build "$build_dir" -j2 --target zem
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "zem: built $build_dir/app/zem, but there is no display to start it on" >&2
