@@ -26,40 +26,20 @@ for tool in Xvfb xdotool import python3; do
   command -v "$tool" >/dev/null || { echo "show_end_to_end: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/zem-show-e2e.XXXXXX)
-# Wine runs in a prefix of its own, made afresh for this run unless one is
-# given: a shared prefix's server may be ended by other programs' tests.
-prefix=${WINEPREFIX:-$work/prefix}
-xvfb_pid=
-program_pid=
-cleanup() {
-  # ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
+. "$(dirname "$0")/e2e_lib.sh"
+work=$E2E_WORK
+# ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
+keep_and_clean_up() {
   if [[ -n ${ZEM_E2E_KEEP:-} ]]; then
     mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$work"/checks.log "$ZEM_E2E_KEEP" 2>/dev/null
   fi
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  if [[ $mode == wine ]]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
-    WINEPREFIX=$prefix wineserver -w 2>/dev/null
-  fi
-  rm -rf "$work"
+  e2e_cleanup
 }
-trap cleanup EXIT
+trap keep_and_clean_up EXIT
 
-fail() {
-  echo "show_end_to_end ($mode): $*" >&2
-  exit 1
-}
+fail() { e2e_fail "show_end_to_end ($mode): $*"; }
 
-# ---------------------------------------------------------------------------
-# A private X server
-# ---------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+e2e_start_xvfb 1024x768
 
 # ---------------------------------------------------------------------------
 # Start the program with its sound going to a file
@@ -67,13 +47,15 @@ export DISPLAY=:$(head -1 "$work/display")
 audio=$work/audio.raw
 : >"$audio"
 if [[ $mode == native ]]; then
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1 \
-    "$program" >"$work/out.log" 2>&1 &
-  program_pid=$!
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1
+  e2e_start_intro native "$program"
 else
+  # Wine runs in a prefix of its own, made afresh for this run unless one is
+  # given: a shared prefix's server may be ended by other programs' tests.
+  export WINEPREFIX=${WINEPREFIX:-$work/prefix}
   export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-  if [[ ! -d $prefix ]]; then
-    WINEPREFIX=$prefix wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $prefix"
+  if [[ ! -d $WINEPREFIX ]]; then
+    wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $WINEPREFIX"
   fi
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
@@ -84,44 +66,15 @@ pcm.!default {
   format "raw"
 }
 ASOUND
-  HOME=$work/home WINEPREFIX=$prefix wine "$program" >"$work/out.log" 2>&1 &
-  program_pid=$!
+  HOME=$work/home e2e_start_intro wine "$program"
 fi
-
-# The window named ZEM of the given size: "x y" of its top-left corner.
-find_window() {
-  xwininfo -root -tree 2>/dev/null |
-    awk -v size="$1" '$2 == "\"ZEM\":" { for (i = 3; i <= NF; ++i) if (index($i, size "+") == 1) {
-        split(substr($i, length(size) + 2), p, "+"); print p[1], p[2]; exit } }'
-}
-wait_for_window() {
-  local size=$1 tries=$2 where
-  for _ in $(seq "$tries"); do
-    where=$(find_window "$size")
-    [[ -n $where ]] && { echo "$where"; return 0; }
-    kill -0 "$program_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
 
 # ---------------------------------------------------------------------------
 # Answer No
 # ---------------------------------------------------------------------------
-# The question box: Yes, No and Cancel from left to right along its bottom,
-# No in the middle. Its size differs between SDL and wine; find it by name.
-for _ in $(seq 300); do
-  box=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"ZEM\":" && $0 !~ /800x600/ { for (i = 3; i <= NF; ++i) if ($i ~ /^[0-9]+x[0-9]+\+/) { print $i; exit } }')
-  [[ -n $box ]] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before asking (status $(wait $program_pid; echo $?))"
-  sleep 0.2
-done
-[[ -n $box ]] || fail "no question box appeared"
-read -r bw bh bx by < <(echo "$box" | tr 'x+' '  ')
-xdotool mousemove $((bx + bw / 2)) $((by + bh * 74 / 100)) click 1
-
-where=$(wait_for_window 800x600 300) || fail "no 800 x 600 window after answering No"
-read -r wx wy <<<"$where"
+e2e_answer "$mode" no
+main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
+read -r _ _ _ wx wy <<<"$main"
 start=$(date +%s.%N)
 
 # ---------------------------------------------------------------------------
@@ -168,7 +121,7 @@ until shoot hold && shows hold hold; do
   (($(elapsed) < 50)) || fail "no held page was seen ($(tail -1 "$work/checks.log"))"
   sleep 1
 done
-kill -0 "$program_pid" 2>/dev/null || fail "the program ended on its own"
+e2e_intro_running || fail "the program ended on its own"
 
 # ---------------------------------------------------------------------------
 # Escape, and the exit status
@@ -180,25 +133,11 @@ if [[ $mode == wine ]]; then
   xdotool windowfocus "$(xdotool search --name '^ZEM$' | tail -1)" 2>/dev/null
 fi
 sleep 0.3
-# Held as a person holds it: the show sees a key that is down when an update
-# runs, and a frame under llvmpipe on a busy machine can take a good while.
-xdotool keydown Escape
-sleep 1
-xdotool keyup Escape
-# A loaded machine may take a few seconds per frame under llvmpipe.
-status=
-for _ in $(seq 600); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    wait "$program_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-program_pid_left=$program_pid
-program_pid=
-[[ -n $status ]] || { kill "$program_pid_left"; fail "still running 60 s after Escape"; }
-[[ $status == 0 ]] || fail "exit status $status"
+# Held until the program ends: the show sees a key that is down when an
+# update runs, and a frame under llvmpipe on a busy machine can take a while.
+e2e_press_escape
+e2e_wait_exit 60
+[[ $E2E_STATUS == 0 ]] || fail "exit status $E2E_STATUS"
 
 # ---------------------------------------------------------------------------
 # What the frames and the sound show
