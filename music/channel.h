@@ -53,7 +53,7 @@ extern uint16_t StartMask;
 // taking a note offset or a volume ends the tick's work there.
 constexpr int MaxMacroCommands = 64;
 
-// Periods by note number: three classic Amiga octaves with an octave below
+// Periods by note number: the three main octaves with an octave below
 // and a low octave at 60, then the three octaves again.
 extern const uint16_t PeriodTable[128];
 
