@@ -65,7 +65,7 @@ check_status_0() {
 
 # The main window after answering No: "ID WIDTH HEIGHT X Y".
 main_window() {
-  e2e_answer native no
+  e2e_answer native no >&2
   e2e_wait_window 60 '$2 >= 400' || e2e_fail "$scenario: no main window appeared"
 }
 
@@ -80,8 +80,11 @@ shows() {
 case $scenario in
   no-display)
     # No X server, no Wayland: SDL may still start a driver that shows
-    # nothing; the intro must notice and end.
-    (unset DISPLAY WAYLAND_DISPLAY; exec "$program") >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
+    # nothing; the intro must notice and end. A console login has a runtime
+    # folder of its own (without one, the Wayland library's probe complains
+    # on stderr by itself).
+    mkdir -m 700 "$E2E_WORK/runtime"
+    (unset DISPLAY WAYLAND_DISPLAY; export XDG_RUNTIME_DIR=$E2E_WORK/runtime; exec "$program") >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
     intro_pid=$!
     E2E_INTRO_PID=$intro_pid
     wait_end 30

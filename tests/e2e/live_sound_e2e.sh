@@ -19,7 +19,7 @@ e2e_start_xvfb 1024x768
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$E2E_WORK/live.raw
 
 # One busy process per core, at the intro's own priority, ended with the
-# test.
+# test. ZEM_LIVE_SOUND_IDLE=1 leaves the cores idle, for comparison.
 busy=()
 end_busy() {
   local pid
@@ -27,6 +27,7 @@ end_busy() {
 }
 trap 'end_busy; e2e_cleanup' EXIT
 cores=$(nproc)
+[ "${ZEM_LIVE_SOUND_IDLE:-0}" = 1 ] && cores=0
 for _ in $(seq "$cores"); do
   sh -c 'while :; do :; done' &
   busy+=($!)
@@ -34,7 +35,7 @@ done
 
 "$program" >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
 E2E_INTRO_PID=$!
-e2e_answer native no
+e2e_answer native no >&2
 main=$(e2e_wait_window 120 '$2 == 800 && $3 == 600') || e2e_fail "no main window appeared"
 read -r _ _ _ x y <<<"$main"
 
@@ -68,9 +69,10 @@ wait "$E2E_INTRO_PID"
 status=$?
 end_busy
 [ "$status" = 0 ] || e2e_fail "exit status $status"
+behind=0
 if grep -q "fell behind" "$E2E_WORK/err.log"; then
-  cat "$E2E_WORK/err.log" >&2
-  e2e_fail "the live sound fell behind"
+  grep "fell behind" "$E2E_WORK/err.log" >&2
+  behind=1
 fi
 
 "$music" render -o "$E2E_WORK/reference.wav" --seconds $((seconds + 1)) -q ||
@@ -97,6 +99,7 @@ if live != reference:
           file=sys.stderr)
     sys.exit(1)
 print(f"live sound: {wanted // 4} frames ({wanted / 4 / 44100:.1f} s) of music equal the offline render, "
-      f"with {cores} busy processes and 0 underruns")
+      f"with {cores} busy processes")
 PY
-echo "PASS: live sound"
+[ "$behind" = 0 ] || e2e_fail "the live sound fell behind"
+echo "PASS: live sound, 0 underruns"

@@ -2,8 +2,11 @@
 // virtual device, loop after loop. The song's last bar leads straight back
 // into its first, so once the echo lines carry the song's own tail, every
 // loop must be the same samples as the one before.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "music/echo.h"
@@ -51,6 +54,9 @@ int SoakMusic(const SoakOptions& options) {
   const uint64_t loops = static_cast<uint64_t>(std::ceil(options.musicHours * 3600.0 * 50 / LoopTicks));
   const int voices = Module.channelCount;
   std::vector<uint64_t> hashes;
+  // The previous loop's samples, for the size of any difference.
+  std::vector<int16_t> previous, current(LoopFrames * 2);
+  int largestDifference = 0;
   uint8_t chunk[PassFrames * SoundFrameBytes];
   long faults = 0, stuck = 0;
   const long startKiB = ResidentKiB();
@@ -64,6 +70,7 @@ int SoakMusic(const SoakOptions& options) {
       const uint32_t frames = left < PassFrames ? static_cast<uint32_t>(left) : PassFrames;
       VirtualSoundPlay(frames * SoundFrameBytes, AudioPass, chunk);
       hash = Fnv1a(hash, chunk, frames * SoundFrameBytes);
+      std::memcpy(&current[done * 2], chunk, frames * SoundFrameBytes);
       for (int v = 0; v < voices; ++v) heard[v] += Voices[v].playing && Voices[v].mixVolume > 0;
       ShowProgress("music", static_cast<double>(loop * LoopFrames + done), static_cast<double>(loops * LoopFrames));
     }
@@ -76,9 +83,23 @@ int SoakMusic(const SoakOptions& options) {
       if (heard[v] == passes && stuck++ < 5)
         std::fprintf(stderr, "zem-soak: loop %llu: voice %d sounded through the whole loop\n",
                      static_cast<unsigned long long>(loop + 1), v);
-    if (loop >= 2 && hashes[loop] != hashes[loop - 1] && faults++ < 5)
-      std::fprintf(stderr, "zem-soak: loop %llu differs from loop %llu\n", static_cast<unsigned long long>(loop + 1),
-                   static_cast<unsigned long long>(loop));
+    if (loop >= 2 && hashes[loop] != hashes[loop - 1]) {
+      int largest = 0;
+      uint64_t differing = 0;
+      for (size_t i = 0; i < current.size(); ++i) {
+        const int d = std::abs(current[i] - previous[i]);
+        differing += d != 0;
+        largest = std::max(largest, d);
+      }
+      largestDifference = std::max(largestDifference, largest);
+      if (faults++ < 5)
+        std::fprintf(stderr, "zem-soak: loop %llu differs from loop %llu in %llu of %llu samples, by up to %d\n",
+                     static_cast<unsigned long long>(loop + 1), static_cast<unsigned long long>(loop),
+                     static_cast<unsigned long long>(differing), static_cast<unsigned long long>(current.size()),
+                     largest);
+    }
+    previous.swap(current);
+    current.resize(LoopFrames * 2);
   }
   EndProgress();
   const long endKiB = ResidentKiB();
@@ -93,7 +114,8 @@ int SoakMusic(const SoakOptions& options) {
     else if (i == 3)
       std::printf("  ...\n");
   }
-  std::printf("  faults %ld, voices stuck on %ld, underruns %u\n", faults, stuck, underruns);
+  std::printf("  faults %ld (largest sample difference between loops %d), voices stuck on %ld, underruns %u\n",
+              faults, largestDifference, stuck, underruns);
   std::printf("  resident memory: %ld KiB at start, %ld KiB at the end\n", startKiB, endKiB);
   return faults == 0 && stuck == 0 && underruns == 0;
 }
