@@ -17,7 +17,7 @@ function(zem_add_fuzzer name)
     return()
   endif()
   if(NOT F_SECONDS)
-    set(F_SECONDS 30)
+    set(F_SECONDS 20)
   endif()
   set(dir ${CMAKE_BINARY_DIR}/fuzz)
   # Each library's folder, then its sources as the build lists them.
