@@ -198,6 +198,14 @@ bool DecodePng(const std::vector<uint8_t>& bytes, PngImage& image, std::string& 
 
   const uint32_t inChannels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   const size_t inStride = size_t(width) * inChannels;
+  // Deflate packs at most 1032 bytes into one: a header that claims more
+  // rows than the image data could hold is refused before any room is made
+  // for them, so a few bytes cannot make the reader claim a gigabyte.
+  constexpr size_t MostInflation = 1032;
+  if ((inStride + 1) * height > packed.size() * MostInflation + MostInflation) {
+    error = "damaged PNG image data";
+    return false;
+  }
   std::vector<uint8_t> raw((inStride + 1) * height);
   uLongf rawSize = static_cast<uLongf>(raw.size());
   if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
