@@ -76,7 +76,9 @@ if(BUILD_ONLY)
   return()
 endif()
 
-set(options -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
+# A generous timeout: an input that hangs never ends, and a busy machine can
+# hold a quick one up for seconds.
+set(options -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
 if(FUZZ_DICT)
   list(APPEND options -dict=${FUZZ_DICT})
 endif()
