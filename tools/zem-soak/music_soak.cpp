@@ -60,6 +60,8 @@ int SoakMusic(const SoakOptions& options) {
   uint8_t chunk[PassFrames * SoundFrameBytes];
   long faults = 0, stuck = 0;
   const long startKiB = ResidentKiB();
+  // Memory once the echo lines and both loops' samples are all in use.
+  long warmKiB = 0;
   for (uint64_t loop = 0; loop < loops; ++loop) {
     uint64_t hash = 0xcbf29ce484222325ull;
     // Per voice, the passes in which it was heard.
@@ -100,6 +102,7 @@ int SoakMusic(const SoakOptions& options) {
     }
     previous.swap(current);
     current.resize(LoopFrames * 2);
+    if (loop == 1) warmKiB = ResidentKiB();
   }
   EndProgress();
   const long endKiB = ResidentKiB();
@@ -116,6 +119,7 @@ int SoakMusic(const SoakOptions& options) {
   }
   std::printf("  faults %ld (largest sample difference between loops %d), voices stuck on %ld, underruns %u\n",
               faults, largestDifference, stuck, underruns);
-  std::printf("  resident memory: %ld KiB at start, %ld KiB at the end\n", startKiB, endKiB);
+  std::printf("  resident memory: %ld KiB at start, %ld KiB after two loops, %ld KiB at the end\n", startKiB, warmKiB,
+              endKiB);
   return faults == 0 && stuck == 0 && underruns == 0;
 }
