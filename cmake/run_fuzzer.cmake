@@ -107,7 +107,7 @@ if(QUIET)
     COMMAND ${binary} ${home}/found ${home}/corpus ${FUZZ_SEEDS} -max_total_time=${SECONDS} ${options}
             -artifact_prefix=${home}/artifacts/
     RESULT_VARIABLE fuzzed OUTPUT_VARIABLE said ERROR_VARIABLE said)
-  string(REGEX MATCHALL "[^\n]*(stat::|ERROR|SUMMARY|Done )[^\n]*" kept_lines "${said}")
+  string(REGEX MATCHALL "[^\n]*(stat::|ERROR|SUMMARY|DONE|Done )[^\n]*" kept_lines "${said}")
   foreach(line IN LISTS kept_lines)
     message("${line}")
   endforeach()
