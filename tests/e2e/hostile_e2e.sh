@@ -21,27 +21,12 @@ here=$(dirname "$0")
 program=$1 closer=$2 scenario=$3
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-# The intro itself in the background, with its own process id (not a
-# subshell's), so that signals reach it and its end can be checked.
+# The intro in the background, its own process recorded (e2e_start_intro);
+# intro_pid keeps it after the exit, for the look at what is left.
 intro_pid=
 start_intro() {
-  "$program" >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
-  intro_pid=$!
-  E2E_INTRO_PID=$intro_pid
-}
-
-# wait_end SECONDS: waits for the intro to end; sets status.
-status=
-wait_end() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$intro_pid" 2>/dev/null || break
-    e2e_note_windows 2>/dev/null
-    sleep 0.1
-  done
-  kill -0 "$intro_pid" 2>/dev/null && e2e_fail "$scenario: the intro is still running after $1 s"
-  wait "$intro_pid"
-  status=$?
-  echo "intro ended with status $status"
+  e2e_start_intro native "$program"
+  intro_pid=$E2E_INTRO_PID
 }
 
 # Nothing of the intro is left: not the process, not any child of it.
@@ -50,17 +35,18 @@ check_nothing_left() {
   [ -z "$(ps -o pid= --ppid "$intro_pid" 2>/dev/null)" ] || e2e_fail "$scenario: a child of the intro is still running"
 }
 
-# stderr holds exactly one line, matching PATTERN.
+# The intro said exactly one line (it writes nothing to stdout), matching
+# PATTERN.
 check_one_line() {
   local lines
-  lines=$(wc -l <"$E2E_WORK/err.log")
-  [ "$lines" = 1 ] && grep -q "$1" "$E2E_WORK/err.log" ||
-    { cat "$E2E_WORK/err.log" >&2; e2e_fail "$scenario: stderr is not one line about '$1'"; }
-  echo "stderr: $(cat "$E2E_WORK/err.log")"
+  lines=$(wc -l <"$E2E_WORK/intro.log")
+  [ "$lines" = 1 ] && grep -q "$1" "$E2E_WORK/intro.log" ||
+    { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: the intro did not say one line about '$1'"; }
+  echo "the intro said: $(cat "$E2E_WORK/intro.log")"
 }
 
 check_status_0() {
-  [ "$status" = 0 ] || { cat "$E2E_WORK/err.log" >&2; e2e_fail "$scenario: exit status $status, not 0"; }
+  [ "$E2E_STATUS" = 0 ] || { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: exit status $E2E_STATUS, not 0"; }
 }
 
 # The main window after answering No: "ID WIDTH HEIGHT X Y".
@@ -84,10 +70,10 @@ case $scenario in
     # folder of its own (without one, the Wayland library's probe complains
     # on stderr by itself).
     mkdir -m 700 "$E2E_WORK/runtime"
-    (unset DISPLAY WAYLAND_DISPLAY; export XDG_RUNTIME_DIR=$E2E_WORK/runtime; exec "$program") >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
-    intro_pid=$!
-    E2E_INTRO_PID=$intro_pid
-    wait_end 30
+    unset DISPLAY WAYLAND_DISPLAY
+    export XDG_RUNTIME_DIR=$E2E_WORK/runtime
+    start_intro
+    e2e_wait_exit 30
     check_one_line "no display"
     check_nothing_left
     ;;
@@ -96,12 +82,12 @@ case $scenario in
     SDL_AUDIODRIVER=none-such start_intro
     main=$(main_window)
     sleep 2
-    kill -0 "$intro_pid" 2>/dev/null || e2e_fail "$scenario: the intro ended on its own"
+    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
     check_one_line "no sound device"
     read -r _ _ _ x y <<<"$main"
     xdotool mousemove $((x + 400)) $((y + 300))
     xdotool keydown Escape
-    wait_end 60
+    e2e_wait_exit 60
     xdotool keyup Escape
     check_status_0
     check_one_line "no sound device"
@@ -114,10 +100,10 @@ case $scenario in
     echo "main window $w x $h at $x,$y"
     ((w <= 640 && h <= 480 && x >= 0 && y >= 0)) || e2e_fail "$scenario: the window does not fit the 640 x 480 screen"
     sleep 2
-    kill -0 "$intro_pid" 2>/dev/null || e2e_fail "$scenario: the intro ended on its own"
+    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
     xdotool keydown Escape
-    wait_end 60
+    e2e_wait_exit 60
     xdotool keyup Escape
     check_status_0
     check_nothing_left
@@ -139,19 +125,18 @@ case $scenario in
       shows opening || e2e_fail "$scenario: the opening was already over"
       echo "the opening is on"
     fi
-    kill -"${signal^^}" "$intro_pid"
-    wait_end 30
+    kill -"${signal^^}" "$E2E_INTRO_PID"
+    e2e_wait_exit 30
     check_status_0
     check_nothing_left
     ;;
   close-question)
     e2e_start_xvfb 1024x768
     start_intro
-    box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "$scenario: no question box appeared"
+    box=$(e2e_question) || exit 1
     read -r id _ <<<"$box"
-    sleep 1
     "$closer" "$id" || e2e_fail "$scenario: could not send the close request"
-    wait_end 30
+    e2e_wait_exit 30
     check_status_0
     e2e_main_window_seen && e2e_fail "$scenario: a main window was mapped after the box was closed"
     check_nothing_left

@@ -33,8 +33,7 @@ for _ in $(seq "$cores"); do
   busy+=($!)
 done
 
-"$program" >"$E2E_WORK/out.log" 2>"$E2E_WORK/err.log" &
-E2E_INTRO_PID=$!
+e2e_start_intro native "$program"
 e2e_answer native no >&2
 main=$(e2e_wait_window 120 '$2 == 800 && $3 == 600') || e2e_fail "no main window appeared"
 read -r _ _ _ x y <<<"$main"
@@ -45,7 +44,7 @@ bytes_wanted=$((seconds * 44100 * 4))
 first_sound=
 written=0
 for _ in $(seq $((seconds * 3 + 120))); do
-  kill -0 "$E2E_INTRO_PID" 2>/dev/null || e2e_fail "the intro ended on its own"
+  e2e_intro_running || e2e_fail "the intro ended on its own"
   if [ -z "$first_sound" ]; then
     first_sound=$(python3 - "$E2E_WORK/live.raw" <<'PY'
 import sys
@@ -61,17 +60,13 @@ done
 [ "$written" -ge "$bytes_wanted" ] || e2e_fail "only $written bytes of music were written"
 
 xdotool mousemove $((x + 400)) $((y + 300))
-xdotool keydown Escape
-for _ in $(seq 600); do kill -0 "$E2E_INTRO_PID" 2>/dev/null || break; sleep 0.1; done
-xdotool keyup Escape
-kill -0 "$E2E_INTRO_PID" 2>/dev/null && e2e_fail "the intro did not end after Escape"
-wait "$E2E_INTRO_PID"
-status=$?
+e2e_press_escape
+e2e_wait_exit 60
 end_busy
-[ "$status" = 0 ] || e2e_fail "exit status $status"
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 behind=0
-if grep -q "fell behind" "$E2E_WORK/err.log"; then
-  grep "fell behind" "$E2E_WORK/err.log" >&2
+if grep -q "fell behind" "$E2E_WORK/intro.log"; then
+  grep "fell behind" "$E2E_WORK/intro.log" >&2
   behind=1
 fi
 
