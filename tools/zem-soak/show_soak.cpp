@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
+#include "platform/platform.h"
 #include "show/grain.h"
 #include "show/opening.h"
 #include "show/pieces.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
 #include "tools/zem-capture/show_events.h"
