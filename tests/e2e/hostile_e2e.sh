@@ -114,8 +114,10 @@ case $scenario in
     start_intro
     main=$(main_window)
     if [[ $scenario == *-cycle ]]; then
-      # The page cycle: a held page on its grain, within a minute.
-      for _ in $(seq 120); do
+      # The page cycle: a held page on its grain, within about two minutes
+      # (a frame under llvmpipe on a busy machine can take a while, and the
+      # show's clock follows the frames).
+      for _ in $(seq 240); do
         shows hold && break
         sleep 0.5
       done
