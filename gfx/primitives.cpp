@@ -1,3 +1,4 @@
+// Immediate-mode quads and lines.
 #include "gfx/primitives.h"
 
 #include "gfx/gl.h"

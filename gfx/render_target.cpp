@@ -1,3 +1,5 @@
+// Render targets: making the framebuffer with its two textures, and
+// switching drawing into it and back to the window.
 #include "gfx/render_target.h"
 
 #include "gfx/extensions.h"

@@ -53,8 +53,8 @@ extern uint16_t StartMask;
 // taking a note offset or a volume ends the tick's work there.
 constexpr int MaxMacroCommands = 64;
 
-// Periods by note number: three classic Amiga octaves with an octave below
-// and a low octave at 60, then the three octaves again.
+// Periods by note number: the three octaves of the classic tracker periods
+// with an octave below and a low octave at 60, then the three octaves again.
 extern const uint16_t PeriodTable[128];
 
 void StepMacros(ChannelState& channel, VoiceRegisters& voice);
