@@ -15,6 +15,14 @@ constexpr int ModuleChannels = 4;
 constexpr int ModuleHeaderSize = 11;
 constexpr int DefaultMacroSize = 8;
 
+// A pattern row's info byte: a value in the low six bits (the instrument, or
+// the portamento speed when the row before has InfoPortamentoNext), a flag
+// that ends the portamento, and a flag that takes the portamento speed from
+// the next info byte.
+constexpr uint8_t InfoValueBits = 0x3F;
+constexpr uint8_t InfoPortamentoOff = 0x40;
+constexpr uint8_t InfoPortamentoNext = 0x80;
+
 struct ModuleImage {
   const uint8_t* bytes;
   int32_t size;

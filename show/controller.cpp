@@ -21,8 +21,8 @@
 
 #include <cstdio>
 
-int32_t ShowPhase = 0;
-int32_t LogoOnPieces = 1;
+int32_t ShowPhase = PhaseOpening;
+int32_t LogoOnPieces = PiecesCarryLogo;
 int32_t HoldingPage = 0;
 float HoldTimer = 0.0f;
 int32_t PageIndex = 0;
@@ -115,8 +115,8 @@ static void UpdatePageCycle(float dt) {
     if (HoldTimer >= 20.0f) {
       HoldTimer = 0.0f;
       HoldingPage = 0;
-      LogoOnPieces = 0;
-      BuildPieces(0);
+      LogoOnPieces = PiecesCarryPage;
+      BuildPieces(LogoOnPieces);
     }
   } else {
     MovePieces(dt);
@@ -127,20 +127,20 @@ static void UpdatePageCycle(float dt) {
   if (LogoOnPieces) {
     if (Pieces[PieceCount - 1].y < -1000.0f) HoldingPage = 1;
   } else if (Pieces[0].y < -600.0f) {
-    LogoOnPieces = 1;
+    LogoOnPieces = PiecesCarryLogo;
     PageIndex += 1;
     if (PageIndex >= PageCount) PageIndex = 0;
     TintIndex += 1;
     if (TintIndex >= GrainTintCount) TintIndex = 0;
-    BuildPieces(1);
+    BuildPieces(LogoOnPieces);
   }
 }
 
 void UpdateShow(float dt) {
   switch (ShowPhase) {
-    case 0: UpdateOpening(dt); break;
-    case 1: UpdateTileReveal(dt); break;
-    case 2: UpdatePageCycle(dt); break;
+    case PhaseOpening: UpdateOpening(dt); break;
+    case PhaseTileReveal: UpdateTileReveal(dt); break;
+    case PhasePageCycle: UpdatePageCycle(dt); break;
     default: break;
   }
   // A left click sets the Escape entry too.
@@ -157,7 +157,8 @@ void DrawLogoScene() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   // The picture fills the texture's upper-left corner; this centre puts it
   // upright in the middle of the window at x 77.5 ... 722.5, y 152.5 ... 447.5.
-  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, 0.0f, static_cast<int>(LogoTexture), 1.0f, 0, GL_NEAREST, 0.0f);
+  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale, TextureMirrored,
+                   GL_NEAREST, NoTextureOffset);
 }
 
 // Draws into SceneTarget the picture that the pieces carry. The 800 x 600
@@ -179,7 +180,8 @@ static void RenderScenePass() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(448.0f, 226.0f, 800.0f, 600.0f, 0.0f, static_cast<int>(LogoTexture), 1.0f, 1, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(448.0f, 226.0f, 800.0f, 600.0f, Unturned, static_cast<int>(LogoTexture), UnitScale, TextureUnmirrored,
+                     GL_NEAREST, NoTextureOffset);
   } else {
     // DrawGrain pushes its own projection; the stack must be one deep again.
     PopScreenOrtho();
@@ -187,7 +189,8 @@ static void RenderScenePass() {
     PushScreenOrtho(800, 600);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(300.0f, 440.0f, 800.0f, 600.0f, 0.0f, static_cast<int>(PageTextures[PageIndex]), 1.0f, 0, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(300.0f, 440.0f, 800.0f, 600.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
+                     TextureMirrored, GL_NEAREST, NoTextureOffset);
   }
   glDisable(GL_BLEND);
   PopScreenOrtho();
@@ -207,7 +210,8 @@ static void RenderScreenPass() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     PushScreenOrtho(800, 600);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, 0.0f, static_cast<int>(PageTextures[PageIndex]), 1.0f, 1, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
+                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
     PopScreenOrtho();
   } else {
     glDisable(GL_BLEND);
@@ -241,9 +245,9 @@ static void RenderScreenPass() {
 void RenderShow() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   switch (ShowPhase) {
-    case 0: RenderOpening(); break;
-    case 1: RenderTileReveal(); break;
-    case 2:
+    case PhaseOpening: RenderOpening(); break;
+    case PhaseTileReveal: RenderTileReveal(); break;
+    case PhasePageCycle:
       RenderScenePass();
       RenderScreenPass();
       break;

@@ -104,7 +104,7 @@ void MovePieces(float dt) {
     piece.rotX = static_cast<float>(piece.rotX - static_cast<double>(piece.spinX) * dt);
     piece.rotY = static_cast<float>(piece.rotY + static_cast<double>(piece.spinY) * dt);
     piece.rotZ = static_cast<float>(piece.rotZ + static_cast<double>(piece.spinZ) * dt);
-    EaseToward(&piece.z, -29.0f, 400.0f, 0.1f, dt, 1);
+    EaseToward(&piece.z, -29.0f, 400.0f, 0.1f, dt, EaseLimited);
     StepToward(400.0f, &piece.spinX, piece.spinTargetX, dt);
     StepToward(400.0f, &piece.spinY, piece.spinTargetY, dt);
     StepToward(400.0f, &piece.spinZ, piece.spinTargetZ, dt);

@@ -53,7 +53,7 @@ void UpdateTileReveal(float dt) {
   // the last to finish; alpha is set to exactly 0 one update after it dips.
   const TileStep& last = TileOrder[TileCount - 1];
   if (last.countdown == 0.0f && TileColors[last.tileRow][last.tileColumn][3] == 0.0f)
-    ShowPhase = 2;
+    ShowPhase = PhasePageCycle;
 }
 
 void RenderTileReveal() {
