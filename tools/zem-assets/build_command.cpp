@@ -10,7 +10,7 @@
 #include "tools/zem-assets/files.h"
 #include "tools/zem-assets/shapes.h"
 #include "tools/zem-assets/tiling.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -206,11 +206,8 @@ std::string BuildPieces(const std::string& assets) {
   if (shapes.size() != 7) Fail(assets + "/pieces/shapes.txt: there must be seven shapes");
   const std::string layoutPath = assets + "/pieces/layout.csv";
   const std::vector<Placement> layout = ParseLayoutCsv(ReadTextFile(layoutPath), layoutPath);
-  try {
-    CheckTiling(shapes, layout);
-  } catch (const ToolError& error) {
-    Fail(layoutPath + ": " + error.what());
-  }
+  const std::string problem = CheckTiling(shapes, layout);
+  if (!problem.empty()) Fail(layoutPath + ": " + problem);
 
   std::string text = std::string(GeneratedBanner) + "#include \"assets/pieces.h\"\n\nnamespace {\n\n";
   std::string table;
@@ -281,7 +278,7 @@ int RunBuild(const std::vector<std::string>& arguments) {
   if (stat(out.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) Fail("no such folder: " + out);
   for (const auto& [name, text] : files) {
     WriteTextFile(out + "/" + name, text);
-    Progress("wrote " + out + "/" + name);
+    ToolMessage("wrote " + out + "/" + name);
   }
-  return 0;
+  return ToolSuccess;
 }

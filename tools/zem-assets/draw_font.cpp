@@ -14,7 +14,7 @@
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -127,6 +127,6 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
 
   std::string error;
   if (!WritePng(outPath, picture, error)) Fail(error);
-  Progress("wrote " + outPath);
-  return 0;
+  ToolMessage("wrote " + outPath);
+  return ToolSuccess;
 }

@@ -10,7 +10,7 @@
 
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -258,6 +258,6 @@ int RunDrawLogo(const std::vector<std::string>& args) {
 
   std::string error;
   if (!WritePng(args[0], picture, error)) Fail(error);
-  Progress("wrote " + args[0]);
-  return 0;
+  ToolMessage("wrote " + args[0]);
+  return ToolSuccess;
 }

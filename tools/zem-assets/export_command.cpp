@@ -14,7 +14,7 @@
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr int32_t TilingHeight = 576;
 void Save(const std::string& path, const PngImage& image) {
   std::string error;
   if (!WritePng(path, image, error)) Fail(error);
-  Progress("wrote " + path);
+  ToolMessage("wrote " + path);
 }
 
 // An RGBA palette entry over black.
@@ -150,7 +150,7 @@ void ExportTiling(const std::string& dir) {
            std::to_string(p.angle) + "\n";
   }
   WriteTextFile(dir + "/layout.csv", csv);
-  Progress("wrote " + dir + "/layout.csv");
+  ToolMessage("wrote " + dir + "/layout.csv");
 }
 
 }  // namespace
@@ -168,5 +168,5 @@ int RunExport(const std::vector<std::string>& args) {
   ExportFont(dir);
   ExportPages(dir);
   ExportTiling(dir);
-  return 0;
+  return ToolSuccess;
 }

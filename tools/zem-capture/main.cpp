@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
+#include "tools/common/tool_error.h"
 #include "tools/zem-capture/capture_sound.h"
 #include "tools/zem-capture/show_events.h"
 
@@ -62,11 +63,6 @@ struct Options {
   bool stats = false;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "zem-capture: %s\n", message.c_str());
-  std::exit(1);
-}
-
 long ParseCount(const char* option, const char* text, long low, long high) {
   char* end = nullptr;
   errno = 0;
@@ -88,7 +84,7 @@ Options ParseOptions(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
-      std::exit(0);
+      std::exit(ToolSuccess);
     } else if (arg == "--fps") {
       options.fps = static_cast<int>(ParseCount("--fps", value(), 1, 1000));
     } else if (arg == "--frames") {
@@ -192,6 +188,7 @@ void PrintStats(std::vector<double>& frameTimes, double startToFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetToolName("zem-capture");
   const Options options = ParseOptions(argc, argv);
   if (!options.pngDir.empty()) {
     struct stat info;
@@ -233,13 +230,13 @@ int main(int argc, char** argv) {
     // the first frame of phase 2 to the update that builds the next logo
     // shatter.
     if (frame == 0) startToFirst = Seconds() - start;
-    else if (ShowPhase == 2 && !firstCycleDone) frameTimes.push_back(Seconds() - frameStart);
+    else if (ShowPhase == PhasePageCycle && !firstCycleDone) frameTimes.push_back(Seconds() - frameStart);
     firstCycleDone = firstCycleDone || cycleEnds;
     if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, image);
     // The sound runs in step with the show: exactly the samples of one frame.
     AdvanceCaptureSound(frame, options.fps);
     if (progress && frame % 600 == 599)
-      std::fprintf(stderr, "zem-capture: frame %ld of %ld\n", frame + 1, options.frames);
+      ToolMessage("frame " + std::to_string(frame + 1) + " of " + std::to_string(options.frames));
   }
   std::fflush(stdout);
 
@@ -250,5 +247,5 @@ int main(int argc, char** argv) {
     PrintStats(frameTimes, startToFirst);
     std::fprintf(stderr, "of which show set-up %.1f ms\n", setUpTime * 1e3);
   }
-  return 0;
+  return ToolSuccess;
 }
