@@ -27,6 +27,6 @@ void DrawColorQuad(float x, float y, float z, float red, float green, float blue
 void DrawColorQuadUV(float x, float y, float z, float red, float green, float blue, float alpha, float width,
                      float height, float s0, float t0, float s1, float t1);
 
-// A grey line from x = 0 to x = 800 at row y, z = -1, without multisampling.
+// A grey line across the stage, x = 0 to StageWidth, at row y, z = -1, without multisampling.
 // Leaves the depth test off, GL_MULTISAMPLE on and the colour set.
 void DrawScanLine(float grey, float y);

@@ -6,6 +6,7 @@
 #include "gfx/gl.h"
 #include "gfx/frustum.h"
 #include "platform/platform.h"
+#include "platform/stage_size.h"
 
 // Nearest filtering and repeat wrap for both attachments.
 static void SetAttachmentParameters() {
@@ -65,7 +66,7 @@ void EndRenderTarget() {
   glDisable(GL_TEXTURE_2D);
   FboBindFramebuffer(GL_FRAMEBUFFER_EXT, PlatformWindowFramebuffer());
   glEnable(GL_CULL_FACE);
-  SetPerspective(800, 600);
+  SetPerspective(StageWidth, StageHeight);
 }
 
 void DestroyRenderTarget(const RenderTarget* rt) {

@@ -10,7 +10,7 @@ struct ChannelState {
   int32_t songColumn;         // offset of its pattern-number column
   uint16_t songPosition;
   int32_t patternOffset;      // offset of the current pattern's first note byte
-  uint16_t row;               // next row to read; 32 = pattern finished
+  uint16_t row;               // next row to read; PatternRows = pattern finished
   int8_t noteTranspose;
   int8_t soundTranspose;
   int8_t freqTranspose;       // last note-offset byte of the frequency macro

@@ -15,14 +15,13 @@ namespace {
 
 // The note byte that ends a pattern early.
 constexpr uint8_t PatternEnd = 0x49;
-constexpr int RowsPerPattern = 32;
 constexpr uint8_t DefaultSpeed = 3;
 
 // The pattern number at a song position, if the module has that pattern;
 // a number past the patterns keeps the channel on the pattern it has.
 void EnterPattern(ChannelState& channel, int32_t column) {
   const uint8_t pattern = ModuleByte(column);
-  if (pattern < Module.patternCount) channel.patternOffset = Module.patternArea + 32 * pattern;
+  if (pattern < Module.patternCount) channel.patternOffset = Module.patternArea + PatternRows * pattern;
   const int32_t songLength = Module.songLength;
   channel.noteTranspose = static_cast<int8_t>(ModuleByte(column + songLength));
   channel.soundTranspose = static_cast<int8_t>(ModuleByte(column + 2 * songLength));
@@ -36,10 +35,10 @@ void EnterPattern(ChannelState& channel, int32_t column) {
 
 void UpdateRow(ChannelState& channel, VoiceRegisters& voice) {
   const int32_t songLength = Module.songLength;
-  const int32_t infoPlane = 32 * Module.patternCount;
+  const int32_t infoPlane = PatternRows * Module.patternCount;
   int32_t noteAt = channel.patternOffset + channel.row;
 
-  if (channel.row == RowsPerPattern || ModuleByte(noteAt) == PatternEnd) {
+  if (channel.row == PatternRows || ModuleByte(noteAt) == PatternEnd) {
     channel.row = 0;
     channel.songPosition += 1;
     if (channel.songPosition >= songLength) channel.songPosition = 0;
@@ -68,18 +67,19 @@ void UpdateRow(ChannelState& channel, VoiceRegisters& voice) {
     const int instrument = ((info & InfoValueBits) + channel.soundTranspose) & InfoValueBits;
     const int32_t volumeMacro = instrument > Module.volumeMacroCount - 1
                                     ? Module.defaultMacro
-                                    : Module.volumeMacroArea + 64 * instrument;
+                                    : Module.volumeMacroArea + MacroSize * instrument;
     channel.volumeSpeed = channel.volumeCountdown = ModuleByte(volumeMacro);
     const uint8_t freqMacroNumber = ModuleByte(volumeMacro + 1);
     channel.vibratoSpeed = ModuleByte(volumeMacro + 2);
     channel.vibratoFlags = 0x40;
     channel.vibratoDepth = channel.vibratoPosition = ModuleByte(volumeMacro + 3);
     channel.vibratoDelay = ModuleByte(volumeMacro + 4);
-    channel.volumeSequence = volumeMacro + 5;
+    channel.volumeSequence = volumeMacro + VolumeMacroHeaderSize;
     channel.volumeStep = 0;
     channel.volumeSustain = 0;
-    channel.freqMacro = freqMacroNumber > Module.freqMacroCount - 1 ? Module.defaultMacro + 1
-                                                                   : Module.freqMacroArea + 64 * freqMacroNumber;
+    channel.freqMacro = freqMacroNumber > Module.freqMacroCount - 1
+                            ? Module.defaultMacro + 1
+                            : Module.freqMacroArea + MacroSize * freqMacroNumber;
     channel.freqStep = 0;
     channel.freqSustain = 0;
   }

@@ -7,6 +7,7 @@
 #include "gfx/screen.h"
 #include "music/music.h"
 #include "show/show_state.h"
+#include "show/stage.h"
 
 float OpeningGrey = 0.0f;
 float TopLineY = 300.0f;
@@ -22,18 +23,18 @@ void UpdateOpening(float dt) {
   OpeningGrey = static_cast<float>(OpeningGrey + 2.0 * dt);
   if (OpeningGrey > 1.0f) {
     OpeningGrey = 1.0f;
-    EaseToward(&TopLineY, 14.0f, LineSpeed, LineMinStep, dt, EaseLimited);
-    EaseToward(&BottomLineY, 588.0f, LineSpeed, LineMinStep, dt, EaseLimited);
+    EaseToward(&TopLineY, FrameTopLineY, LineSpeed, LineMinStep, dt, EaseLimited);
+    EaseToward(&BottomLineY, FrameBottomLineY, LineSpeed, LineMinStep, dt, EaseLimited);
   }
   // The upper line has the shorter way, so the lower one decides the end.
-  if (BottomLineY >= 588.0f) {
+  if (BottomLineY >= FrameBottomLineY) {
     ShowPhase = PhaseTileReveal;
     StartMusic();
   }
 }
 
 void RenderOpening() {
-  PushScreenOrtho(800, 600);
+  PushScreenOrtho(StageWidth, StageHeight);
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glShadeModel(GL_FLAT);

@@ -3,6 +3,7 @@
 
 #include "gfx/animators.h"
 #include "gfx/gl.h"
+#include "platform/stage_size.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -141,7 +142,7 @@ void DrawPiece(const Piece& piece) {
   if (vy < 620 && piece.texCoords && normals) {
     // The shifted viewport puts the projection's centre, and with it the
     // piece's origin, at window pixel (x + 16, y + 573).
-    glViewport(vx, vy + 1, 800, 600);
+    glViewport(vx, vy + 1, StageWidth, StageHeight);
     glPushMatrix();
     glScalef(0.5f, 0.5f, 0.5f);
     glTranslatef(0.0f, 0.0f, piece.z);

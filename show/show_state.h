@@ -40,6 +40,6 @@ extern uint32_t* PageStagingBuffer;
 // Background colour of the logo scene.
 extern const float LogoBackground[4];
 
-// The logo scene at full window size, inside a PushScreenOrtho(800, 600)
-// that the caller has set: background colour, then the logo centred.
+// The logo scene at full window size, inside a PushScreenOrtho(StageWidth,
+// StageHeight) that the caller has set: background colour, then the logo centred.
 void DrawLogoScene();

@@ -1,9 +1,16 @@
 // zem-assets build: the generated C++ data files from the editable sources.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
+#include "assets/font.h"
+#include "assets/logo.h"
+#include "assets/pages.h"
+#include "assets/tiles.h"
+#include "platform/stage_size.h"
+#include "show/text_layout.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/emit.h"
@@ -17,31 +24,30 @@ namespace {
 // ---------------------------------------------------------------------------
 // Logo: an indexed PNG whose palette is the logo palette
 
-constexpr int32_t LogoWidth = 645;
-constexpr int32_t LogoHeight = 295;
-constexpr int32_t LogoColours = 39;
-constexpr int32_t LogoBackground = 8;
-constexpr uint32_t LogoBackgroundColour = 0xFF130A00u;
-
 std::string BuildLogo(const std::string& assets) {
   const std::string path = assets + "/logo/logo.png";
   PngImage logo;
   std::string error;
   if (!ReadPng(path, logo, error)) Fail(error);
   if (logo.format != PngFormat::Indexed) Fail(path + ": the logo must be a palette image");
-  if (logo.width != LogoWidth || logo.height != LogoHeight) Fail(path + ": the logo must be 645 x 295 pixels");
-  if (logo.palette.size() != LogoColours) Fail(path + ": the logo palette must have 39 entries");
+  if (logo.width != LogoWidth || logo.height != LogoHeight)
+    Fail(path + ": the logo must be " + std::to_string(LogoWidth) + " x " + std::to_string(LogoHeight) + " pixels");
+  if (logo.palette.size() != LogoPaletteSize)
+    Fail(path + ": the logo palette must have " + std::to_string(LogoPaletteSize) + " entries");
   for (uint32_t colour : logo.palette) {
     if (colour >> 24 != 255) Fail(path + ": every logo colour must be opaque");
   }
-  if (logo.palette[LogoBackground] != LogoBackgroundColour) {
-    Fail(path + ": palette entry 8 must be the background, red 0, green 10, blue 19");
+  if (logo.palette[LogoBackgroundIndex] != LogoBackgroundColour) {
+    Fail(path + ": palette entry " + std::to_string(LogoBackgroundIndex) + " must be the background, red " +
+         std::to_string(LogoBackgroundColour & 0xFF) + ", green " + std::to_string((LogoBackgroundColour >> 8) & 0xFF) +
+         ", blue " + std::to_string((LogoBackgroundColour >> 16) & 0xFF));
   }
   for (int32_t y = 0; y < LogoHeight; ++y) {
     for (int32_t x = 0; x < LogoWidth; ++x) {
       const bool border = x == 0 || y == 0 || x == LogoWidth - 1 || y == LogoHeight - 1;
-      if (border && logo.pixels[y * LogoWidth + x] != LogoBackground) {
-        Fail(path + ": the logo's border must be all background (entry 8); pixel " + std::to_string(x) +
+      if (border && logo.pixels[y * LogoWidth + x] != LogoBackgroundIndex) {
+        Fail(path + ": the logo's border must be all background (entry " + std::to_string(LogoBackgroundIndex) +
+             "); pixel " + std::to_string(x) +
              "," + std::to_string(y) + " is not");
       }
     }
@@ -56,16 +62,16 @@ std::string BuildLogo(const std::string& assets) {
 // ---------------------------------------------------------------------------
 // Font: a grey PNG of the glyphs and the list of glyph widths
 
-constexpr int32_t FontWidth = 546;
-constexpr int32_t FontHeight = 31;
-constexpr int32_t FontGreys = 232;
+// Entry 0 is the transparent background; the others are greys.
+constexpr int32_t FontGreys = FontPaletteSize - 1;
 
 struct GlyphSource {
   char character;
   int32_t width;
 };
 
-// Grey of font palette entry 1 ... 232: from 9 up to 242, rising strictly.
+// Grey of font palette entry 1 ... FontGreys: from 9 up to 242, rising
+// strictly.
 int32_t FontGrey(int32_t index) { return 9 + ((index - 1) * 233 + 115) / 231; }
 
 std::vector<GlyphSource> ReadGlyphList(const std::string& path) {
@@ -94,14 +100,18 @@ std::string BuildFont(const std::string& assets) {
   const std::vector<GlyphSource> glyphs = ReadGlyphList(assets + "/font/glyphs.txt");
   int32_t total = 0;
   for (const GlyphSource& g : glyphs) total += g.width;
-  if (total != FontWidth) Fail(assets + "/font/glyphs.txt: the widths add up to " + std::to_string(total) + ", not 546");
+  if (total != FontBitmapWidth)
+    Fail(assets + "/font/glyphs.txt: the widths add up to " + std::to_string(total) + ", not " +
+         std::to_string(FontBitmapWidth));
 
   const std::string path = assets + "/font/font.png";
   PngImage font;
   std::string error;
   if (!ReadPng(path, font, error)) Fail(error);
   if (font.format != PngFormat::Grey) Fail(path + ": the font picture must be 8-bit grey");
-  if (font.width != FontWidth || font.height != FontHeight) Fail(path + ": the font picture must be 546 x 31 pixels");
+  if (font.width != FontBitmapWidth || font.height != FontBitmapHeight)
+    Fail(path + ": the font picture must be " + std::to_string(FontBitmapWidth) + " x " +
+         std::to_string(FontBitmapHeight) + " pixels");
 
   // Black is the transparent background; every other grey takes the nearest
   // palette grey.
@@ -117,10 +127,10 @@ std::string BuildFont(const std::string& assets) {
     }
     bitmap[i] = static_cast<uint8_t>(best);
   }
-  const int32_t spaceX = FontWidth - glyphs.back().width;
-  for (int32_t y = 0; y < FontHeight; ++y) {
-    for (int32_t x = spaceX; x < FontWidth; ++x) {
-      if (bitmap[y * FontWidth + x] != 0) Fail(path + ": the space glyph must be all black");
+  const int32_t spaceX = FontBitmapWidth - glyphs.back().width;
+  for (int32_t y = 0; y < FontBitmapHeight; ++y) {
+    for (int32_t x = spaceX; x < FontBitmapWidth; ++x) {
+      if (bitmap[y * FontBitmapWidth + x] != 0) Fail(path + ": the space glyph must be all black");
     }
   }
 
@@ -145,11 +155,12 @@ std::string BuildFont(const std::string& assets) {
 // ---------------------------------------------------------------------------
 // Pages: one text file per page
 
-const char* const PageFiles[3] = {"presentation.txt", "greetings.txt", "credits.txt"};
-constexpr size_t PageLimit = 4095;
-// A line must fit the part of the page that shows on the 800-pixel screen,
-// and the block of lines the 573-pixel stage.
-constexpr int32_t VisibleWidth = 800;
+const char* const PageFiles[PageTextCount] = {"presentation.txt", "greetings.txt", "credits.txt"};
+// What the page layout's work copy holds besides its NUL.
+constexpr size_t PageLimit = PageWorkCopySize - 1;
+// A line must fit the part of the page that shows on the stage, and the
+// block of lines (32 pixels each) the 573-pixel stage band.
+constexpr int32_t VisibleWidth = StageWidth;
 constexpr int32_t VisibleLines = 17;
 
 std::string BuildPages(const std::string& assets) {
@@ -183,7 +194,8 @@ std::string BuildPages(const std::string& assets) {
         if (!glyph) Fail(where + "the font has no glyph for '" + std::string(1, c) + "'");
         width += glyph->width + 1;
       }
-      if (width > VisibleWidth) Fail(where + "the line is " + std::to_string(width) + " pixels wide, more than 800");
+      if (width > VisibleWidth) Fail(where + "the line is " + std::to_string(width) + " pixels wide, more than " +
+                                      std::to_string(VisibleWidth));
     }
 
     texts += "    // " + std::string(name) + "\n";
@@ -234,12 +246,13 @@ std::string BuildPieces(const std::string& assets) {
 }
 
 // ---------------------------------------------------------------------------
-// Tile order: a clockwise spiral over the 10 x 14 cover tiles
+// Tile order: a clockwise spiral over the cover tiles
 
 std::string BuildTileOrder() {
-  constexpr int32_t rows = 10, columns = 14;
+  constexpr int32_t rows = TileRows, columns = TileColumns;
   std::vector<std::pair<int32_t, int32_t>> order;
-  for (int32_t n = 0; n < 5; ++n) {
+  // One ring per step inward, until the shorter side is used up.
+  for (int32_t n = 0; n < std::min(rows, columns) / 2; ++n) {
     for (int32_t c = n; c <= columns - 1 - n; ++c) order.push_back({n, c});
     for (int32_t r = n + 1; r <= rows - 1 - n; ++r) order.push_back({r, columns - 1 - n});
     for (int32_t c = columns - 2 - n; c >= n; --c) order.push_back({rows - 1 - n, c});

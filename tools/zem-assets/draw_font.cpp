@@ -123,7 +123,7 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (cellX != FontBitmapWidth) Fail(glyphsPath + ": the widths do not add up to 546");
+  if (cellX != FontBitmapWidth) Fail(glyphsPath + ": the widths do not add up to " + std::to_string(FontBitmapWidth));
 
   std::string error;
   if (!WritePng(outPath, picture, error)) Fail(error);

@@ -5,6 +5,7 @@
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "platform/stage_size.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
 #include "tools/common/tool_error.h"
@@ -151,7 +152,7 @@ bool WantFrame(const Options& options, long frame) {
 
 // The window's framebuffer, bottom row first, as a PNG top row first.
 void WriteFrame(const std::string& dir, long frame, PngImage& image) {
-  const int width = 800, height = 600;
+  const int width = StageWidth, height = StageHeight;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
@@ -198,10 +199,10 @@ int main(int argc, char** argv) {
 
   const double start = Seconds();
   // What the intro's entry point sets before anything else.
-  DisplayWidth = 800;
-  DisplayHeight = 600;
+  DisplayWidth = StageWidth;
+  DisplayHeight = StageHeight;
   DisplayBits = 32;
-  if (!OffscreenOpen(800, 600)) Fail("no offscreen OpenGL context");
+  if (!OffscreenOpen(StageWidth, StageHeight)) Fail("no offscreen OpenGL context");
   if (!OpenCaptureSound(options.wavPath.empty() ? nullptr : options.wavPath.c_str()))
     Fail("cannot write " + options.wavPath + ": " + std::strerror(errno));
   const double setUpStart = Seconds();

@@ -41,9 +41,9 @@ int RunInfo(int argc, char** argv) {
       {"waveform table", 11 + 12 * m.sampleCount, m.waveformCount},
       {"song table", m.songTable, 13 * m.songLength},
       {"speed column", m.speedColumn, m.songLength},
-      {"pattern area", m.patternArea, 64 * m.patternCount},
-      {"frequency macros", m.freqMacroArea, 64 * m.freqMacroCount},
-      {"volume macros", m.volumeMacroArea, 64 * m.volumeMacroCount},
+      {"pattern area", m.patternArea, PatternBytes * m.patternCount},
+      {"frequency macros", m.freqMacroArea, MacroSize * m.freqMacroCount},
+      {"volume macros", m.volumeMacroArea, MacroSize * m.volumeMacroCount},
       {"sample data", m.sampleData, dataEnd - m.sampleData},
       {"default macro", m.defaultMacro, 8},
   };
