@@ -159,8 +159,8 @@ void DrawLogoScene() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   // The picture fills the texture's upper-left corner; this centre puts it
   // upright in the middle of the window at x 77.5 ... 722.5, y 152.5 ... 447.5.
-  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale, TextureMirrored,
-                   GL_NEAREST, NoTextureOffset);
+  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale,
+                   TextureMirrored, GL_NEAREST, NoTextureOffset);
 }
 
 // Draws into SceneTarget the picture that the pieces carry. The stage's
@@ -182,8 +182,8 @@ static void RenderScenePass() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale, TextureUnmirrored,
-                     GL_NEAREST, NoTextureOffset);
+    DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
+                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
   } else {
     // DrawGrain pushes its own projection; the stack must be one deep again.
     PopScreenOrtho();
@@ -191,8 +191,8 @@ static void RenderScenePass() {
     PushScreenOrtho(StageWidth, StageHeight);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
-                     TextureMirrored, GL_NEAREST, NoTextureOffset);
+    DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
+                     UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
   }
   glDisable(GL_BLEND);
   PopScreenOrtho();
