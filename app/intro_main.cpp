@@ -3,10 +3,7 @@
 #include "app/shell.h"
 #include "platform/platform.h"
 #include "platform/stage_size.h"
-
-int32_t DisplayWidth;
-int32_t DisplayHeight;
-int32_t DisplayBits;
+#include "show/show.h"
 
 // ---------------------------------------------------------------------------
 // Services
