@@ -2,6 +2,7 @@
 // sequence, plus the small message and swap-interval services.
 #include "app/shell.h"
 #include "platform/platform.h"
+#include "platform/stage_size.h"
 #include "show/show.h"
 
 // ---------------------------------------------------------------------------
@@ -60,8 +61,8 @@ int EndIntro() {
 }  // namespace
 
 int RunIntro() {
-  DisplayWidth = 800;
-  DisplayHeight = 600;
+  DisplayWidth = StageWidth;
+  DisplayHeight = StageHeight;
   DisplayBits = 32;
 
   if (!PlatformRegisterWindowClass()) return 0;

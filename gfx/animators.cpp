@@ -1,3 +1,5 @@
+// Easing and stepping values toward a target, and random values from a
+// replaceable source.
 #include "gfx/animators.h"
 
 #include <cmath>

@@ -2,9 +2,10 @@
 // and random values in a range.
 #pragma once
 
-// Moves *value toward target by |speed| x dt. With limit != 0 the step is at
-// most the remaining distance x dt but never less than minStep. Never passes
-// the target; speed 0 leaves the value alone.
+// Moves *value toward target by |speed| x dt. With limit != 0 (EaseLimited)
+// the step is at most the remaining distance x dt but never less than
+// minStep. Never passes the target; speed 0 leaves the value alone.
+enum : int { EaseUnlimited = 0, EaseLimited = 1 };
 void EaseToward(float* value, float target, float speed, float minStep, float dt, int limit);
 
 // Moves *value toward target by rate x dt. A positive target is approached

@@ -1,3 +1,5 @@
+// The normalisation cube map: each texel holds the unit vector toward it,
+// packed into RGB.
 #include <cstdint>
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// Fetching the GL extension entry points by name once a context is current.
 #include "gfx/extensions.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The window's viewport and perspective projection.
 #include "gfx/frustum.h"
 
 #include "gfx/gl.h"

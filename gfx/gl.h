@@ -7,13 +7,8 @@
 #if defined(_WIN32) && !defined(APIENTRY)
 #define APIENTRY __stdcall
 #define WINGDIAPI __declspec(dllimport)
-#define ZEM_DEFINED_GL_MACROS
 #endif
 
 #include <GL/gl.h>
 // Mesa's gl.h pulls glext.h in itself; the Windows gl.h stops at GL 1.1.
 #include <GL/glext.h>
-
-#if defined(ZEM_DEFINED_GL_MACROS)
-#undef ZEM_DEFINED_GL_MACROS
-#endif

@@ -1,3 +1,4 @@
+// Converting an 8-bit indexed picture into a bottom-row-first RGBA buffer.
 #include "gfx/texture.h"
 
 void BlitIndexedImage(uint32_t* destination, const uint8_t* indices, const uint32_t* palette, int copyWidth,

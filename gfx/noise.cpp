@@ -1,3 +1,4 @@
+// 2D gradient noise: the permutation and gradient tables and their lookup.
 #include "gfx/noise.h"
 
 #include <cstdlib>

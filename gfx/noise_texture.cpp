@@ -1,3 +1,4 @@
+// A tileable noise texture from octaves of 2D gradient noise.
 #include <cstdint>
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// A normal map from the heights in the red channel of an RGBA image.
 #include <cmath>
 
 #include "gfx/procedural.h"

@@ -1,6 +1,8 @@
+// Immediate-mode quads and lines.
 #include "gfx/primitives.h"
 
 #include "gfx/gl.h"
+#include "platform/stage_size.h"
 
 void DrawTexturedQuad(float x, float y, float width, float height, float angle, int texture, float scale, int flip,
                       int filter, float offset) {
@@ -90,7 +92,7 @@ void DrawScanLine(float grey, float y) {
   glColor4f(grey, grey, grey, 1.0f);
   glBegin(GL_LINES);
   glVertex2f(0.0f, y);
-  glVertex2f(800.0f, y);
+  glVertex2f(StageWidth, y);
   glEnd();
   glPopMatrix();
   glEnable(GL_MULTISAMPLE);

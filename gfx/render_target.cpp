@@ -1,9 +1,12 @@
+// Render targets: making the framebuffer with its two textures, and
+// switching drawing into it and back to the window.
 #include "gfx/render_target.h"
 
 #include "gfx/extensions.h"
 #include "gfx/gl.h"
 #include "gfx/frustum.h"
 #include "platform/platform.h"
+#include "platform/stage_size.h"
 
 // Nearest filtering and repeat wrap for both attachments.
 static void SetAttachmentParameters() {
@@ -63,7 +66,7 @@ void EndRenderTarget() {
   glDisable(GL_TEXTURE_2D);
   FboBindFramebuffer(GL_FRAMEBUFFER_EXT, PlatformWindowFramebuffer());
   glEnable(GL_CULL_FACE);
-  SetPerspective(800, 600);
+  SetPerspective(StageWidth, StageHeight);
 }
 
 void DestroyRenderTarget(const RenderTarget* rt) {

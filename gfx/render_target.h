@@ -23,7 +23,7 @@ int CreateRenderTarget(RenderTarget* rt, int width, int height);
 void BeginRenderTarget(const RenderTarget* rt);
 
 // Draws into the window again: binds the window's framebuffer and restores
-// the 800 x 600 perspective. Leaves texturing off, culling on and
+// the stage's perspective. Leaves texturing off, culling on and
 // GL_MODELVIEW current.
 void EndRenderTarget();
 

@@ -1,3 +1,4 @@
+// The y-down orthographic screen projection.
 #include "gfx/screen.h"
 
 #include "gfx/gl.h"

@@ -1,5 +1,5 @@
 // The screen projection: y-down orthographic coordinates, one unit per
-// window pixel for 800 x 600.
+// window pixel for the 800 x 600 stage (platform/stage_size.h).
 #pragma once
 
 // Saves both matrices and sets identity modelview and an orthographic

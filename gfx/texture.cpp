@@ -1,3 +1,4 @@
+// Uploading square RGBA pixel buffers as textures.
 #include "gfx/texture.h"
 
 #include "gfx/extensions.h"

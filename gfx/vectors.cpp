@@ -1,3 +1,4 @@
+// Small vector helpers over float pairs and triples.
 #include "gfx/vectors.h"
 
 #include <cmath>

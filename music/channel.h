@@ -10,7 +10,7 @@ struct ChannelState {
   int32_t songColumn;         // offset of its pattern-number column
   uint16_t songPosition;
   int32_t patternOffset;      // offset of the current pattern's first note byte
-  uint16_t row;               // next row to read; 32 = pattern finished
+  uint16_t row;               // next row to read; PatternRows = pattern finished
   int8_t noteTranspose;
   int8_t soundTranspose;
   int8_t freqTranspose;       // last note-offset byte of the frequency macro
@@ -53,8 +53,8 @@ extern uint16_t StartMask;
 // taking a note offset or a volume ends the tick's work there.
 constexpr int MaxMacroCommands = 64;
 
-// Periods by note number: the three main octaves with an octave below
-// and a low octave at 60, then the three octaves again.
+// Periods by note number: the three octaves of the classic tracker periods
+// with an octave below and a low octave at 60, then the three octaves again.
 extern const uint16_t PeriodTable[128];
 
 void StepMacros(ChannelState& channel, VoiceRegisters& voice);

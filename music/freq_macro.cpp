@@ -100,7 +100,7 @@ void StepMacros(ChannelState& channel, VoiceRegisters& voice) {
     }
     if (b == MacroJump) {
       const uint8_t macro = ModuleByte(at + 1);
-      channel.freqMacro = macro < Module.freqMacroCount ? Module.freqMacroArea + 64 * macro
+      channel.freqMacro = macro < Module.freqMacroCount ? Module.freqMacroArea + MacroSize * macro
                                                         : Module.defaultMacro + 1;
       channel.freqStep = 0;
       continue;

@@ -48,9 +48,9 @@ const char* CheckModule(const uint8_t* bytes, int64_t size, ModuleImage* image) 
   const int32_t L = image->songLength;
   image->songTable = ModuleHeaderSize + 12 * image->sampleCount + image->waveformCount;
   image->patternArea = image->songTable + 13 * L;
-  image->freqMacroArea = image->patternArea + 64 * image->patternCount;
-  image->volumeMacroArea = image->freqMacroArea + 64 * image->freqMacroCount;
-  image->sampleData = image->volumeMacroArea + 64 * image->volumeMacroCount;
+  image->freqMacroArea = image->patternArea + PatternBytes * image->patternCount;
+  image->volumeMacroArea = image->freqMacroArea + MacroSize * image->freqMacroCount;
+  image->sampleData = image->volumeMacroArea + MacroSize * image->volumeMacroCount;
   image->speedColumn = image->songTable + 3 * L * image->channelCount;
   if (image->sampleData > image->defaultMacro) return "a section runs past the end of the file";
 

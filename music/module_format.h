@@ -14,6 +14,23 @@ constexpr int MaxVoices = 64;
 constexpr int ModuleChannels = 4;
 constexpr int ModuleHeaderSize = 11;
 constexpr int DefaultMacroSize = 8;
+// A pattern is 32 rows. The pattern area holds every pattern's 32 note bytes,
+// then every pattern's 32 info bytes, in the same order.
+constexpr int PatternRows = 32;
+constexpr int PatternBytes = 2 * PatternRows;
+// Frequency macros and volume macros are blocks of 64 bytes each. A volume
+// macro opens with a 5-byte header (volume speed, frequency macro, vibrato
+// speed, depth and delay); its volume sequence takes the rest.
+constexpr int MacroSize = 64;
+constexpr int VolumeMacroHeaderSize = 5;
+
+// A pattern row's info byte: a value in the low six bits (the instrument, or
+// the portamento speed when the row before has InfoPortamentoNext), a flag
+// that ends the portamento, and a flag that takes the portamento speed from
+// the next info byte.
+constexpr uint8_t InfoValueBits = 0x3F;
+constexpr uint8_t InfoPortamentoOff = 0x40;
+constexpr uint8_t InfoPortamentoNext = 0x80;
 
 struct ModuleImage {
   const uint8_t* bytes;

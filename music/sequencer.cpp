@@ -15,17 +15,16 @@ namespace {
 
 // The note byte that ends a pattern early.
 constexpr uint8_t PatternEnd = 0x49;
-constexpr int RowsPerPattern = 32;
 constexpr uint8_t DefaultSpeed = 3;
 
 // The pattern number at a song position, if the module has that pattern;
 // a number past the patterns keeps the channel on the pattern it has.
 void EnterPattern(ChannelState& channel, int32_t column) {
   const uint8_t pattern = ModuleByte(column);
-  if (pattern < Module.patternCount) channel.patternOffset = Module.patternArea + 32 * pattern;
-  const int32_t L = Module.songLength;
-  channel.noteTranspose = static_cast<int8_t>(ModuleByte(column + L));
-  channel.soundTranspose = static_cast<int8_t>(ModuleByte(column + 2 * L));
+  if (pattern < Module.patternCount) channel.patternOffset = Module.patternArea + PatternRows * pattern;
+  const int32_t songLength = Module.songLength;
+  channel.noteTranspose = static_cast<int8_t>(ModuleByte(column + songLength));
+  channel.soundTranspose = static_cast<int8_t>(ModuleByte(column + 2 * songLength));
 }
 
 }  // namespace
@@ -35,14 +34,14 @@ void EnterPattern(ChannelState& channel, int32_t column) {
 // ---------------------------------------------------------------------------
 
 void UpdateRow(ChannelState& channel, VoiceRegisters& voice) {
-  const int32_t L = Module.songLength;
-  const int32_t infoPlane = 32 * Module.patternCount;
-  int32_t a = channel.patternOffset + channel.row;
+  const int32_t songLength = Module.songLength;
+  const int32_t infoPlane = PatternRows * Module.patternCount;
+  int32_t noteAt = channel.patternOffset + channel.row;
 
-  if (channel.row == RowsPerPattern || ModuleByte(a) == PatternEnd) {
+  if (channel.row == PatternRows || ModuleByte(noteAt) == PatternEnd) {
     channel.row = 0;
     channel.songPosition += 1;
-    if (channel.songPosition >= L) channel.songPosition = 0;
+    if (channel.songPosition >= songLength) channel.songPosition = 0;
     EnterPattern(channel, channel.songColumn + channel.songPosition);
     // The counter reaches 5 on channel 0's advance when the channels move
     // together, so channel 0 reads the new position's speed.
@@ -53,38 +52,41 @@ void UpdateRow(ChannelState& channel, VoiceRegisters& voice) {
       if (speed != 0) Speed = SpeedCountdown = speed;
     }
     // Row 0 of the new pattern plays at once, whatever its note byte.
-    a = channel.patternOffset;
+    noteAt = channel.patternOffset;
   }
 
-  const uint8_t n = ModuleByte(a);
-  const uint8_t i = ModuleByte(a + infoPlane);
-  if (n != 0) {
+  const uint8_t noteByte = ModuleByte(noteAt);
+  const uint8_t info = ModuleByte(noteAt + infoPlane);
+  if (noteByte != 0) {
     channel.pitchOffset = 0;
     channel.portamento = 0;
-    channel.note = n & 0x7F;
+    channel.note = noteByte & 0x7F;
     StopVoice(voice);
     // The instrument is a volume macro; numbers past the module's macros use
     // the default block.
-    const int v = ((i & 0x3F) + channel.soundTranspose) & 0x3F;
-    const int32_t m =
-        v > Module.volumeMacroCount - 1 ? Module.defaultMacro : Module.volumeMacroArea + 64 * v;
-    channel.volumeSpeed = channel.volumeCountdown = ModuleByte(m);
-    const uint8_t f = ModuleByte(m + 1);
-    channel.vibratoSpeed = ModuleByte(m + 2);
+    const int instrument = ((info & InfoValueBits) + channel.soundTranspose) & InfoValueBits;
+    const int32_t volumeMacro = instrument > Module.volumeMacroCount - 1
+                                    ? Module.defaultMacro
+                                    : Module.volumeMacroArea + MacroSize * instrument;
+    channel.volumeSpeed = channel.volumeCountdown = ModuleByte(volumeMacro);
+    const uint8_t freqMacroNumber = ModuleByte(volumeMacro + 1);
+    channel.vibratoSpeed = ModuleByte(volumeMacro + 2);
     channel.vibratoFlags = 0x40;
-    channel.vibratoDepth = channel.vibratoPosition = ModuleByte(m + 3);
-    channel.vibratoDelay = ModuleByte(m + 4);
-    channel.volumeSequence = m + 5;
+    channel.vibratoDepth = channel.vibratoPosition = ModuleByte(volumeMacro + 3);
+    channel.vibratoDelay = ModuleByte(volumeMacro + 4);
+    channel.volumeSequence = volumeMacro + VolumeMacroHeaderSize;
     channel.volumeStep = 0;
     channel.volumeSustain = 0;
-    channel.freqMacro =
-        f > Module.freqMacroCount - 1 ? Module.defaultMacro + 1 : Module.freqMacroArea + 64 * f;
+    channel.freqMacro = freqMacroNumber > Module.freqMacroCount - 1
+                            ? Module.defaultMacro + 1
+                            : Module.freqMacroArea + MacroSize * freqMacroNumber;
     channel.freqStep = 0;
     channel.freqSustain = 0;
   }
-  if (i & 0x40) channel.portamento = 0;
+  if (info & InfoPortamentoOff) channel.portamento = 0;
   // The portamento value sits in the next info byte of the plane.
-  if (i & 0x80) channel.portamento = static_cast<int8_t>(ModuleByte(a + infoPlane + 1) & 0x3F);
+  if (info & InfoPortamentoNext)
+    channel.portamento = static_cast<int8_t>(ModuleByte(noteAt + infoPlane + 1) & InfoValueBits);
   channel.row += 1;
 }
 
@@ -144,7 +146,7 @@ int LoadModuleBytes(const uint8_t* bytes, size_t size, void* window) {
   if (size > INT32_MAX || !ParseModule(bytes, static_cast<int32_t>(size))) return 0;
 
   AdvanceCounter = 4;
-  const int32_t L = Module.songLength;
+  const int32_t songLength = Module.songLength;
   for (int k = 0; k < Module.channelCount; ++k) {
     ChannelState& channel = Channels[k];
     VoiceRegisters& voice = Voices[k];
@@ -159,7 +161,7 @@ int LoadModuleBytes(const uint8_t* bytes, size_t size, void* window) {
     voice.sampleLength = 1;
     LoadVoiceSample(voice);
     ApplyPeriodAndVolume(voice);
-    channel.songColumn = Module.songTable + 3 * L * k;
+    channel.songColumn = Module.songTable + 3 * songLength * k;
     // A first pattern number past the patterns starts on pattern 0.
     channel.patternOffset = Module.patternArea;
     EnterPattern(channel, channel.songColumn);

@@ -42,7 +42,8 @@ void SilenceVoice(VoiceRegisters& voice) {
 
 void ApplyPeriodAndVolume(VoiceRegisters& voice) {
   // The step is 80 / period sample bytes per output frame: at 44100 frames
-  // a second that is 3 528 000 / period sample bytes a second.
+  // a second that is 3 528 000 / period bytes a second: the classic tracker
+  // periods divide a clock of 3 528 000.
   if (voice.period != voice.stepPeriod) {
     const uint16_t p = static_cast<uint16_t>(voice.period);
     voice.latchedPeriod = voice.stepPeriod = p;

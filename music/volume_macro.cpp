@@ -44,7 +44,7 @@ void StepVolume(ChannelState& channel) {
       const uint8_t b = ModuleByte(at);
       if (b == MacroLoop) {
         // The loop target counts from the instrument's first header byte.
-        channel.volumeStep = static_cast<uint16_t>((ModuleByte(at + 1) - 5) & 0x3F);
+        channel.volumeStep = static_cast<uint16_t>((ModuleByte(at + 1) - VolumeMacroHeaderSize) & 0x3F);
         continue;
       }
       if (b == MacroEnd) return;  // end: the volume holds

@@ -11,16 +11,16 @@ ZEM_NATIVE_PACKAGES=(
 # Everything else the tests and tools use: the cross builds and wine (its
 # 32-bit and 64-bit loaders) for the Windows executables, googletest and
 # benchmark, Xvfb and xdotool for the end-to-end tests, image, sound and
-# fuzzing tools, and zlib and FreeType for the asset tools; python3 judges
-# the end-to-end screenshots and sound; ps (procps) sees that nothing of the
-# intro is left running.
+# fuzzing tools, and zlib, libpng and FreeType for the asset tools; python3
+# judges the end-to-end screenshots and sound; ps (procps) sees that nothing
+# of the intro is left running.
 ZEM_TEST_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xvfb xdotool x11-utils imagemagick ffmpeg sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core
-  zlib1g-dev libfreetype-dev python3 procps
+  zlib1g-dev libpng-dev libfreetype-dev python3 procps
 )
 
 zem_as_root() {

@@ -16,13 +16,14 @@
 #include "show/pieces.h"
 #include "show/show.h"
 #include "show/show_state.h"
+#include "show/stage.h"
 #include "show/text_pages.h"
 #include "show/tiles.h"
 
 #include <cstdio>
 
-int32_t ShowPhase = 0;
-int32_t LogoOnPieces = 1;
+int32_t ShowPhase = PhaseOpening;
+int32_t LogoOnPieces = PiecesCarryLogo;
 int32_t HoldingPage = 0;
 float HoldTimer = 0.0f;
 int32_t PageIndex = 0;
@@ -34,6 +35,7 @@ RenderTarget SceneTarget;
 uint32_t* LogoStagingBuffer = nullptr;
 uint32_t* PageStagingBuffer = nullptr;
 
+// LogoBackgroundColour for GL, its green and blue to three places.
 const float LogoBackground[4] = {0.0f, 0.039f, 0.074f, 1.0f};
 
 enum : int { StagingBytes = ShowTextureSize * ShowTextureSize * 4 };
@@ -56,9 +58,9 @@ int SetUpShow() {
   LogoStagingBuffer = static_cast<uint32_t*>(AllocZeroedBlock(StagingBytes));
   if (!LogoStagingBuffer) return SetUpFails("cannot allocate the logo staging block");
   // The picture lands upright in the texture's upper-left corner; the rest
-  // holds its background colour, transparent (bytes 0, 10, 19, 0).
+  // holds its background colour, transparent.
   BlitIndexedImage(LogoStagingBuffer, LogoPicture, LogoPalette, LogoWidth, LogoWidth, LogoHeight,
-                   ShowTextureSize, ShowTextureSize, 0, 0, 0x130A00u);
+                   ShowTextureSize, ShowTextureSize, 0, 0, LogoBackgroundColour & 0x00FFFFFFu);
   LogoTexture = CreateTexture(LogoStagingBuffer, ShowTextureSize, 0);
 
   ResetTileColors();
@@ -115,8 +117,8 @@ static void UpdatePageCycle(float dt) {
     if (HoldTimer >= 20.0f) {
       HoldTimer = 0.0f;
       HoldingPage = 0;
-      LogoOnPieces = 0;
-      BuildPieces(0);
+      LogoOnPieces = PiecesCarryPage;
+      BuildPieces(LogoOnPieces);
     }
   } else {
     MovePieces(dt);
@@ -127,20 +129,20 @@ static void UpdatePageCycle(float dt) {
   if (LogoOnPieces) {
     if (Pieces[PieceCount - 1].y < -1000.0f) HoldingPage = 1;
   } else if (Pieces[0].y < -600.0f) {
-    LogoOnPieces = 1;
+    LogoOnPieces = PiecesCarryLogo;
     PageIndex += 1;
     if (PageIndex >= PageCount) PageIndex = 0;
     TintIndex += 1;
     if (TintIndex >= GrainTintCount) TintIndex = 0;
-    BuildPieces(1);
+    BuildPieces(LogoOnPieces);
   }
 }
 
 void UpdateShow(float dt) {
   switch (ShowPhase) {
-    case 0: UpdateOpening(dt); break;
-    case 1: UpdateTileReveal(dt); break;
-    case 2: UpdatePageCycle(dt); break;
+    case PhaseOpening: UpdateOpening(dt); break;
+    case PhaseTileReveal: UpdateTileReveal(dt); break;
+    case PhasePageCycle: UpdatePageCycle(dt); break;
     default: break;
   }
   // A left click sets the Escape entry too.
@@ -153,20 +155,21 @@ void UpdateShow(float dt) {
 
 void DrawLogoScene() {
   DrawColorQuad(0.0f, 0.0f, -1.0f, LogoBackground[0], LogoBackground[1], LogoBackground[2],
-                LogoBackground[3], 800.0f, 600.0f);
+                LogoBackground[3], StageWidth, StageHeight);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   // The picture fills the texture's upper-left corner; this centre puts it
   // upright in the middle of the window at x 77.5 ... 722.5, y 152.5 ... 447.5.
-  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, 0.0f, static_cast<int>(LogoTexture), 1.0f, 0, GL_NEAREST, 0.0f);
+  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale,
+                   TextureMirrored, GL_NEAREST, NoTextureOffset);
 }
 
-// Draws into SceneTarget the picture that the pieces carry. The 800 x 600
-// units are stretched over the 1024 x 1024 target, at positions chosen so
-// that the pieces show it where the screen pass draws it.
+// Draws into SceneTarget the picture that the pieces carry. The stage's
+// 800 x 600 units are stretched over the 1024 x 1024 target, at positions
+// chosen so that the pieces show it where the screen pass draws it.
 static void RenderScenePass() {
   BeginRenderTarget(&SceneTarget);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  PushScreenOrtho(800, 600);
+  PushScreenOrtho(StageWidth, StageHeight);
   glDisable(GL_LIGHTING);
   glShadeModel(GL_FLAT);
   glDisable(GL_DEPTH_TEST);
@@ -175,19 +178,21 @@ static void RenderScenePass() {
   if (LogoOnPieces) {
     glDisable(GL_BLEND);
     DrawColorQuad(0.0f, 0.0f, -1.0f, LogoBackground[0], LogoBackground[1], LogoBackground[2],
-                  LogoBackground[3], 800.0f, 600.0f);
+                  LogoBackground[3], StageWidth, StageHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(448.0f, 226.0f, 800.0f, 600.0f, 0.0f, static_cast<int>(LogoTexture), 1.0f, 1, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
+                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
   } else {
     // DrawGrain pushes its own projection; the stack must be one deep again.
     PopScreenOrtho();
-    DrawGrain(0.0f, 0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 1.0f, 1.0f);
-    PushScreenOrtho(800, 600);
+    DrawGrain(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+    PushScreenOrtho(StageWidth, StageHeight);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(300.0f, 440.0f, 800.0f, 600.0f, 0.0f, static_cast<int>(PageTextures[PageIndex]), 1.0f, 0, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
+                     UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
   }
   glDisable(GL_BLEND);
   PopScreenOrtho();
@@ -198,20 +203,20 @@ static void RenderScenePass() {
 static void RenderScreenPass() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glViewport(0, 0, DisplayWidth, DisplayHeight);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 13, 800, 573);
+  ClipToStageBand();
 
   if (LogoOnPieces) {
     // The text page on its grain; blending stays on from DrawGrain.
     DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    PushScreenOrtho(800, 600);
+    PushScreenOrtho(StageWidth, StageHeight);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, 0.0f, static_cast<int>(PageTextures[PageIndex]), 1.0f, 1, GL_NEAREST, 0.0f);
+    DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
+                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
     PopScreenOrtho();
   } else {
     glDisable(GL_BLEND);
-    PushScreenOrtho(800, 600);
+    PushScreenOrtho(StageWidth, StageHeight);
     DrawLogoScene();
     PopScreenOrtho();
   }
@@ -226,24 +231,23 @@ static void RenderScreenPass() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   for (const Piece& piece : Pieces) DrawPiece(piece);
 
-  glViewport(0, 0, 800, 600);
+  glViewport(0, 0, StageWidth, StageHeight);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
 
-  PushScreenOrtho(800, 600);
-  DrawScanLine(1.0f, 14.0f);
-  DrawScanLine(1.0f, 588.0f);
+  PushScreenOrtho(StageWidth, StageHeight);
+  DrawFrameLines();
   PopScreenOrtho();
 }
 
 void RenderShow() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   switch (ShowPhase) {
-    case 0: RenderOpening(); break;
-    case 1: RenderTileReveal(); break;
-    case 2:
+    case PhaseOpening: RenderOpening(); break;
+    case PhaseTileReveal: RenderTileReveal(); break;
+    case PhasePageCycle:
       RenderScenePass();
       RenderScreenPass();
       break;

@@ -7,10 +7,15 @@
 #include "gfx/screen.h"
 #include "music/music.h"
 #include "show/show_state.h"
+#include "show/stage.h"
 
 float OpeningGrey = 0.0f;
 float TopLineY = 300.0f;
 float BottomLineY = 301.0f;
+
+// Far above the lines' distances, so the remaining distance sets the step.
+constexpr float LineSpeed = 2000.0f;
+constexpr float LineMinStep = 0.3f;
 
 // The lines brighten for half a second, then each eases toward its edge by
 // its remaining distance x dt per update, never less than 0.3 pixels.
@@ -18,18 +23,18 @@ void UpdateOpening(float dt) {
   OpeningGrey = static_cast<float>(OpeningGrey + 2.0 * dt);
   if (OpeningGrey > 1.0f) {
     OpeningGrey = 1.0f;
-    EaseToward(&TopLineY, 14.0f, 2000.0f, 0.3f, dt, 1);
-    EaseToward(&BottomLineY, 588.0f, 2000.0f, 0.3f, dt, 1);
+    EaseToward(&TopLineY, FrameTopLineY, LineSpeed, LineMinStep, dt, EaseLimited);
+    EaseToward(&BottomLineY, FrameBottomLineY, LineSpeed, LineMinStep, dt, EaseLimited);
   }
   // The upper line has the shorter way, so the lower one decides the end.
-  if (BottomLineY >= 588.0f) {
-    ShowPhase = 1;
+  if (BottomLineY >= FrameBottomLineY) {
+    ShowPhase = PhaseTileReveal;
     StartMusic();
   }
 }
 
 void RenderOpening() {
-  PushScreenOrtho(800, 600);
+  PushScreenOrtho(StageWidth, StageHeight);
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glShadeModel(GL_FLAT);

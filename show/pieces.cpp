@@ -3,6 +3,7 @@
 
 #include "gfx/animators.h"
 #include "gfx/gl.h"
+#include "platform/stage_size.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -104,7 +105,7 @@ void MovePieces(float dt) {
     piece.rotX = static_cast<float>(piece.rotX - static_cast<double>(piece.spinX) * dt);
     piece.rotY = static_cast<float>(piece.rotY + static_cast<double>(piece.spinY) * dt);
     piece.rotZ = static_cast<float>(piece.rotZ + static_cast<double>(piece.spinZ) * dt);
-    EaseToward(&piece.z, -29.0f, 400.0f, 0.1f, dt, 1);
+    EaseToward(&piece.z, -29.0f, 400.0f, 0.1f, dt, EaseLimited);
     StepToward(400.0f, &piece.spinX, piece.spinTargetX, dt);
     StepToward(400.0f, &piece.spinY, piece.spinTargetY, dt);
     StepToward(400.0f, &piece.spinZ, piece.spinTargetZ, dt);
@@ -141,7 +142,7 @@ void DrawPiece(const Piece& piece) {
   if (vy < 620 && piece.texCoords && normals) {
     // The shifted viewport puts the projection's centre, and with it the
     // piece's origin, at window pixel (x + 16, y + 573).
-    glViewport(vx, vy + 1, 800, 600);
+    glViewport(vx, vy + 1, StageWidth, StageHeight);
     glPushMatrix();
     glScalef(0.5f, 0.5f, 0.5f);
     glTranslatef(0.0f, 0.0f, piece.z);

@@ -28,7 +28,8 @@ extern Piece Pieces[PieceCount];
 extern float FallAcceleration;
 
 // Resets every piece to rest with fresh random speeds, spins and tints.
-// Non-zero flag: pieces start in array order; zero: in reverse order.
+// Non-zero flag (LogoOnPieces set): pieces start in array order; zero: in
+// reverse order.
 void BuildPieces(int32_t flag);
 void MovePieces(float dt);
 // The colour a piece is drawn with: its tints, faded with depth.

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
-// 0 opening lines, 1 tile reveal, 2 text pages; only ever increases.
+// The phases in the order they come; ShowPhase only ever increases.
+enum : int32_t { PhaseOpening = 0, PhaseTileReveal = 1, PhasePageCycle = 2 };
 extern int32_t ShowPhase;
-// 1: the pieces carry the logo scene over the text page; 0: they carry the
-// page over the logo scene. Also chooses the order in which they start.
+// PiecesCarryLogo: the pieces carry the logo scene over the text page;
+// PiecesCarryPage: they carry the page over the logo scene. Also the argument
+// of BuildPieces, which chooses from it the order in which they start.
+enum : int32_t { PiecesCarryPage = 0, PiecesCarryLogo = 1 };
 extern int32_t LogoOnPieces;
 // 1 while a text page is held between two shatters; the pieces stay put.
 extern int32_t HoldingPage;
@@ -37,6 +40,6 @@ extern uint32_t* PageStagingBuffer;
 // Background colour of the logo scene.
 extern const float LogoBackground[4];
 
-// The logo scene at full window size, inside a PushScreenOrtho(800, 600)
-// that the caller has set: background colour, then the logo centred.
+// The logo scene at full window size, inside a PushScreenOrtho(StageWidth,
+// StageHeight) that the caller has set: background colour, then the logo centred.
 void DrawLogoScene();

@@ -5,6 +5,7 @@
 #include "gfx/primitives.h"
 #include "gfx/screen.h"
 #include "show/show_state.h"
+#include "show/stage.h"
 
 float RevealWait = 0.0f;
 int32_t RevealStarted = 0;
@@ -53,14 +54,13 @@ void UpdateTileReveal(float dt) {
   // the last to finish; alpha is set to exactly 0 one update after it dips.
   const TileStep& last = TileOrder[TileCount - 1];
   if (last.countdown == 0.0f && TileColors[last.tileRow][last.tileColumn][3] == 0.0f)
-    ShowPhase = 2;
+    ShowPhase = PhasePageCycle;
 }
 
 void RenderTileReveal() {
-  PushScreenOrtho(800, 600);
-  // Only the stage, the band between the two white lines, is drawn on.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 13, 800, 573);
+  PushScreenOrtho(StageWidth, StageHeight);
+  // Only the stage band, between the two white lines, is drawn on.
+  ClipToStageBand();
   DrawLogoScene();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -72,7 +72,6 @@ void RenderTileReveal() {
     }
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  DrawScanLine(1.0f, 14.0f);
-  DrawScanLine(1.0f, 588.0f);
+  DrawFrameLines();
   PopScreenOrtho();
 }

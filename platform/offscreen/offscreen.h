@@ -2,11 +2,13 @@
 // no window. Nothing in the intro itself uses these.
 #pragma once
 
+#include "platform/stage_size.h"
+
 // Makes an OpenGL compatibility context current on an EGL surfaceless
-// display with a pbuffer of width x height (800 x 600 unless told). Returns 1
+// display with a pbuffer of width x height (the stage's size unless told). Returns 1
 // on success, 0 with one line on stderr otherwise. Safe to call again after
 // OffscreenClose; while a context is open it returns 1 and keeps it.
-int OffscreenOpen(int width = 800, int height = 600);
+int OffscreenOpen(int width = StageWidth, int height = StageHeight);
 
 // Releases the context, the pbuffer and the display.
 void OffscreenClose();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/stage_size.h"
+
 // The window and its GL context; null until made and again once released.
 extern SDL_Window* MainWindow;
 extern SDL_GLContext MainGLContext;
@@ -16,10 +18,6 @@ extern uint32_t QuitRequestEvent;
 // Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);
-
-// The 800 x 600 stage framebuffer the show draws into.
-constexpr int StageWidth = 800;
-constexpr int StageHeight = 600;
 
 // Where the stage is shown in a drawable: the largest 4:3 rectangle that
 // fits, centred (black bars on the other two sides).

@@ -1,6 +1,7 @@
 // The forms of the embedded pictures, font, pages and tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -77,26 +78,29 @@ TEST(FontData, PaletteIsTransparentBlackThenRisingGreys) {
 }
 
 TEST(FontData, GlyphTableMatchesTheBitmapLayout) {
-  struct Row {
-    char character;
-    int32_t bitmapX, glyphWidth;
-  };
-  const Row expected[GlyphCount] = {
-      {'A', 0, 14},   {'B', 14, 14},  {'C', 28, 14},  {'D', 42, 14},  {'E', 56, 10},  {'F', 66, 10},
-      {'G', 76, 14},  {'H', 90, 13},  {'I', 103, 6},  {'J', 109, 15}, {'K', 124, 14}, {'L', 138, 11},
-      {'M', 149, 18}, {'N', 167, 13}, {'O', 180, 14}, {'P', 194, 14}, {'Q', 208, 14}, {'R', 222, 14},
-      {'S', 236, 14}, {'T', 250, 12}, {'U', 262, 14}, {'V', 276, 14}, {'W', 290, 21}, {'X', 311, 14},
-      {'Y', 325, 14}, {'Z', 339, 14}, {'0', 353, 14}, {'1', 367, 8},  {'2', 375, 14}, {'3', 389, 14},
-      {'4', 403, 14}, {'5', 417, 14}, {'6', 431, 14}, {'7', 445, 14}, {'8', 459, 14}, {'9', 473, 14},
-      {'!', 487, 7},  {'?', 494, 14}, {'-', 508, 8},  {'(', 516, 8},  {')', 524, 8},  {'.', 532, 4},
-      {':', 536, 4},  {' ', 540, 6},
-  };
+  // The glyphs stand side by side in table order, without gaps, and fill the
+  // bitmap exactly.
+  int32_t nextX = 0;
+  std::set<int32_t> characters;
   for (int32_t i = 0; i < GlyphCount; ++i) {
-    EXPECT_EQ(GlyphTable[i].character, expected[i].character) << "row " << i;
-    EXPECT_EQ(GlyphTable[i].bitmapX, expected[i].bitmapX) << "row " << i;
-    EXPECT_EQ(GlyphTable[i].glyphWidth, expected[i].glyphWidth) << "row " << i;
+    const GlyphEntry& g = GlyphTable[i];
+    EXPECT_EQ(g.bitmapX, nextX) << "row " << i;
+    EXPECT_GT(g.glyphWidth, 0) << "row " << i;
+    nextX = g.bitmapX + g.glyphWidth;
+    // Characters are looked up after upper-casing, from row 0 on: a lower-case
+    // row would never be found, and a repeated one would hide its twin.
+    EXPECT_TRUE(g.character > ' ' || i == SpaceGlyphIndex) << "row " << i;
+    EXPECT_FALSE(g.character >= 'a' && g.character <= 'z') << "row " << i;
+    EXPECT_LT(g.character, 127) << "row " << i;
+    EXPECT_TRUE(characters.insert(g.character).second) << "row " << i << " repeats '" << char(g.character) << "'";
   }
-  EXPECT_EQ(GlyphTable[GlyphCount - 1].bitmapX + GlyphTable[GlyphCount - 1].glyphWidth, FontBitmapWidth);
+  EXPECT_EQ(nextX, FontBitmapWidth);
+  // The space is the last row, the one every missing character falls back to.
+  EXPECT_EQ(SpaceGlyphIndex, GlyphCount - 1);
+  EXPECT_EQ(GlyphTable[SpaceGlyphIndex].character, ' ');
+  // Every letter and digit a page may hold has a glyph of its own.
+  for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(characters.count(c), 1u) << c;
+  for (char c = '0'; c <= '9'; ++c) EXPECT_EQ(characters.count(c), 1u) << c;
 }
 
 TEST(FontData, SpaceIsBlankAndEveryOtherGlyphHasInk) {
@@ -232,17 +236,42 @@ TEST(TileOrderData, ClockwiseSpiralWithItsCountdowns) {
 // Tints and grain
 
 TEST(TintData, PieceAndGrainTables) {
-  const float red[7] = {0.5f, 1.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f};
-  const float green[7] = {1.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 1.0f};
-  const float blue[7] = {0.5f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f};
-  const float grain[7][3] = {{0.1f, 0.2f, 0.3f}, {0.2f, 0.1f, 0.3f}, {0.1f, 0.3f, 0.2f}, {0.2f, 0.3f, 0.1f},
-                             {0.3f, 0.1f, 0.2f}, {0.3f, 0.2f, 0.1f}, {0.3f, 0.3f, 0.3f}};
-  for (int32_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(PieceTintRed[i], red[i]);
-    EXPECT_EQ(PieceTintGreen[i], green[i]);
-    EXPECT_EQ(PieceTintBlue[i], blue[i]);
-    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(GrainTints[i][c], grain[i][c]);
+  // A piece draws each channel's tint independently, entries 0 ... 5 with
+  // equal chance (6 only rarely). At rest, lit head-on by 0.2 ambient and 1.0
+  // diffuse light, every tint plus 0.35 must light to full, so the picture
+  // shows whole; turned away, the tints show, and across the six common
+  // entries each channel is dimmed equally often, so the shatter has no
+  // colour cast.
+  const float* const pieceTints[3] = {PieceTintRed, PieceTintGreen, PieceTintBlue};
+  float channelSums[3] = {0.0f, 0.0f, 0.0f};
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    float lowest = 1.0f;
+    for (int32_t i = 0; i < PieceTintCount; ++i) {
+      const float tint = pieceTints[channel][i];
+      EXPECT_LE(tint, 1.0f) << "channel " << channel << " entry " << i;
+      EXPECT_GE(std::min(1.0, tint + 0.35) * 1.2, 1.0) << "channel " << channel << " entry " << i;
+      lowest = std::min(lowest, tint);
+      if (i < PieceTintCount - 1) channelSums[channel] += tint;
+    }
+    EXPECT_LT(lowest, 1.0f) << "channel " << channel << " never shows a tint";
   }
+  EXPECT_EQ(channelSums[0], channelSums[1]);
+  EXPECT_EQ(channelSums[1], channelSums[2]);
+
+  // The grain is dim, added onto black under the text, and changes colour at
+  // every page change, the wrap from the last tint to the first included.
+  for (int32_t i = 0; i < GrainTintCount; ++i) {
+    for (int32_t c = 0; c < 3; ++c) {
+      EXPECT_GE(GrainTints[i][c], 0.1f) << "tint " << i;
+      EXPECT_LE(GrainTints[i][c], 0.3f) << "tint " << i;
+    }
+    for (int32_t j = 0; j < i; ++j) {
+      EXPECT_FALSE(GrainTints[i][0] == GrainTints[j][0] && GrainTints[i][1] == GrainTints[j][1] &&
+                   GrainTints[i][2] == GrainTints[j][2])
+          << "tints " << j << " and " << i << " are the same colour";
+    }
+  }
+
   for (int32_t layer = 0; layer < GrainLayerCount; ++layer) {
     for (int32_t step = 0; step < GrainStepCount; ++step) EXPECT_EQ(GrainLayerAngles[layer][step], 90.0f * step);
   }

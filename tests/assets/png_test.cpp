@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "tools/common/png.h"
@@ -137,4 +138,36 @@ TEST(Png, PixelsBeyondThePaletteAreRefused) {
   std::string error;
   EXPECT_FALSE(DecodePng(EncodePng(image), back, error));
   EXPECT_NE(error.find("outside its palette"), std::string::npos) << error;
+}
+
+TEST(Png, InconsistentPicturesAreNotWritten) {
+  struct Case {
+    const char* name;
+    PngImage image;
+  };
+  std::vector<Case> cases;
+  PngImage empty = Sample(PngFormat::Rgb, 0, 0);
+  cases.push_back({"empty", empty});
+  PngImage short_ = Sample(PngFormat::Rgba, 5, 5);
+  short_.pixels.pop_back();
+  cases.push_back({"pixels short of the size", short_});
+  PngImage noPalette = Sample(PngFormat::Indexed, 4, 4);
+  noPalette.palette.clear();
+  cases.push_back({"indexed without palette", noPalette});
+  PngImage bigPalette = Sample(PngFormat::Indexed, 4, 4);
+  bigPalette.palette.resize(257, 0xFF000000u);
+  cases.push_back({"palette over 256 entries", bigPalette});
+  PngImage wide = Sample(PngFormat::Grey, 1, 1);
+  wide.width = 100000;
+  cases.push_back({"wider than the reader takes", wide});
+
+  const std::string path = testing::TempDir() + "zem_png_inconsistent.png";
+  for (const Case& c : cases) {
+    EXPECT_TRUE(EncodePng(c.image).empty()) << c.name;
+    std::remove(path.c_str());
+    std::string error;
+    EXPECT_FALSE(WritePng(path, c.image, error)) << c.name;
+    EXPECT_NE(error.find("cannot encode"), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr) << c.name << ": a file was left behind";
+  }
 }

@@ -1,4 +1,4 @@
-// A small PNG reader and writer for the tools: 8-bit grey, RGB, RGBA and
+// The tools' PNG reader and writer, over libpng: 8-bit grey, RGB, RGBA and
 // palette images, no interlacing.
 #pragma once
 
@@ -22,11 +22,14 @@ struct PngImage {
 // Bytes per pixel of a format.
 int32_t PngBytesPerPixel(PngFormat format);
 
-// Encodes `image` as PNG bytes. The encoding is deterministic for a given
-// image and zlib version.
+// Encodes `image` as PNG bytes, or returns no bytes when the image is empty,
+// larger than the reader takes, or its pixels or palette do not match its
+// size and format. The encoding is deterministic for a given image and
+// libpng and zlib versions.
 std::vector<uint8_t> EncodePng(const PngImage& image);
 
-// Writes `image` to `path`. Returns false and sets `error` on failure.
+// Writes `image` to `path` through a temporary file renamed into place.
+// Returns false and sets `error` on failure.
 bool WritePng(const std::string& path, const PngImage& image, std::string& error);
 
 // Decodes PNG bytes. Accepts bit depth 8 in colour types grey, RGB, palette,

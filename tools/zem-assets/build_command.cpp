@@ -1,9 +1,16 @@
 // zem-assets build: the generated C++ data files from the editable sources.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
+#include "assets/font.h"
+#include "assets/logo.h"
+#include "assets/pages.h"
+#include "assets/tiles.h"
+#include "platform/stage_size.h"
+#include "show/text_layout.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/emit.h"
@@ -11,7 +18,7 @@
 #include "tools/zem-assets/picture_checks.h"
 #include "tools/zem-assets/shapes.h"
 #include "tools/zem-assets/tiling.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -65,7 +72,9 @@ std::string BuildFont(const std::string& assets) {
   const std::vector<GlyphSource> glyphs = ReadGlyphList(assets + "/font/glyphs.txt");
   int32_t total = 0;
   for (const GlyphSource& g : glyphs) total += g.width;
-  if (total != FontWidth) Fail(assets + "/font/glyphs.txt: the widths add up to " + std::to_string(total) + ", not 546");
+  if (total != FontBitmapWidth)
+    Fail(assets + "/font/glyphs.txt: the widths add up to " + std::to_string(total) + ", not " +
+         std::to_string(FontBitmapWidth));
 
   const std::string path = assets + "/font/font.png";
   PngImage font;
@@ -94,11 +103,12 @@ std::string BuildFont(const std::string& assets) {
 // ---------------------------------------------------------------------------
 // Pages: one text file per page
 
-const char* const PageFiles[3] = {"presentation.txt", "greetings.txt", "credits.txt"};
-constexpr size_t PageLimit = 4095;
-// A line must fit the part of the page that shows on the 800-pixel screen,
-// and the block of lines the 573-pixel stage.
-constexpr int32_t VisibleWidth = 800;
+const char* const PageFiles[PageTextCount] = {"presentation.txt", "greetings.txt", "credits.txt"};
+// What the page layout's work copy holds besides its NUL.
+constexpr size_t PageLimit = PageWorkCopySize - 1;
+// A line must fit the part of the page that shows on the stage, and the
+// block of lines (32 pixels each) the 573-pixel stage band.
+constexpr int32_t VisibleWidth = StageWidth;
 constexpr int32_t VisibleLines = 17;
 
 std::string BuildPages(const std::string& assets) {
@@ -132,7 +142,8 @@ std::string BuildPages(const std::string& assets) {
         if (!glyph) Fail(where + "the font has no glyph for '" + std::string(1, c) + "'");
         width += glyph->width + 1;
       }
-      if (width > VisibleWidth) Fail(where + "the line is " + std::to_string(width) + " pixels wide, more than 800");
+      if (width > VisibleWidth) Fail(where + "the line is " + std::to_string(width) + " pixels wide, more than " +
+                                      std::to_string(VisibleWidth));
     }
 
     texts += "    // " + std::string(name) + "\n";
@@ -155,11 +166,8 @@ std::string BuildPieces(const std::string& assets) {
   if (shapes.size() != 7) Fail(assets + "/pieces/shapes.txt: there must be seven shapes");
   const std::string layoutPath = assets + "/pieces/layout.csv";
   const std::vector<Placement> layout = ParseLayoutCsv(ReadTextFile(layoutPath), layoutPath);
-  try {
-    CheckTiling(shapes, layout);
-  } catch (const ToolError& error) {
-    Fail(layoutPath + ": " + error.what());
-  }
+  const std::string problem = CheckTiling(shapes, layout);
+  if (!problem.empty()) Fail(layoutPath + ": " + problem);
 
   std::string text = std::string(GeneratedBanner) + "#include \"assets/pieces.h\"\n\nnamespace {\n\n";
   std::string table;
@@ -186,12 +194,13 @@ std::string BuildPieces(const std::string& assets) {
 }
 
 // ---------------------------------------------------------------------------
-// Tile order: a clockwise spiral over the 10 x 14 cover tiles
+// Tile order: a clockwise spiral over the cover tiles
 
 std::string BuildTileOrder() {
-  constexpr int32_t rows = 10, columns = 14;
+  constexpr int32_t rows = TileRows, columns = TileColumns;
   std::vector<std::pair<int32_t, int32_t>> order;
-  for (int32_t n = 0; n < 5; ++n) {
+  // One ring per step inward, until the shorter side is used up.
+  for (int32_t n = 0; n < std::min(rows, columns) / 2; ++n) {
     for (int32_t c = n; c <= columns - 1 - n; ++c) order.push_back({n, c});
     for (int32_t r = n + 1; r <= rows - 1 - n; ++r) order.push_back({r, columns - 1 - n});
     for (int32_t c = columns - 2 - n; c >= n; --c) order.push_back({rows - 1 - n, c});
@@ -230,7 +239,7 @@ int RunBuild(const std::vector<std::string>& arguments) {
   if (stat(out.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) Fail("no such folder: " + out);
   for (const auto& [name, text] : files) {
     WriteTextFile(out + "/" + name, text);
-    Progress("wrote " + out + "/" + name);
+    ToolMessage("wrote " + out + "/" + name);
   }
-  return 0;
+  return ToolSuccess;
 }

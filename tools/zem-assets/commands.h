@@ -1,5 +1,5 @@
 // The commands of zem-assets. Each takes the arguments after its name,
-// returns the exit status, and throws a ToolError on failure.
+// returns the exit status, and ends the tool through Fail on failure.
 #pragma once
 
 #include <string>
@@ -14,12 +14,9 @@ int RunDrawFont(const std::vector<std::string>& args);
 // The assets folder of the source tree the tool was built from.
 std::string DefaultAssetsDir();
 
-// Takes "--name VALUE" out of args; returns whether it was there. Throws a
-// ToolError when the value is missing.
+// Takes "--name VALUE" out of args; returns whether it was there. Fails when
+// the value is missing.
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
 
-// Throws a ToolError if any argument is left over.
+// Fails if any argument is left over.
 void RejectExtraArguments(const std::vector<std::string>& args);
-
-// Prints a line of progress on stderr.
-void Progress(const std::string& line);

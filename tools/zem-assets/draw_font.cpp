@@ -14,7 +14,7 @@
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ int RunDrawFont(const std::vector<std::string>& arguments) {
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (cellX != FontBitmapWidth) Fail(glyphsPath + ": the widths do not add up to 546");
+  if (cellX != FontBitmapWidth) Fail(glyphsPath + ": the widths do not add up to " + std::to_string(FontBitmapWidth));
 
   std::string error;
   if (!WritePng(outPath, picture, error)) Fail(error);
-  Progress("wrote " + outPath);
-  return 0;
+  ToolMessage("wrote " + outPath);
+  return ToolSuccess;
 }

@@ -1,5 +1,5 @@
 // zem-assets draw-logo: paints the "ZEM" logo as an indexed picture in the
-// 39-colour palette. Italic block letters in chrome (sky above a bent
+// logo palette. Italic block letters in chrome (sky above a bent
 // horizon, warm earth below) with a bevel lit from the top left, a dark
 // outline, a drop shadow, a cyan glow, a raster bar behind and a few glints.
 // The result is the source picture that `build` reads; it may be retouched
@@ -8,17 +8,18 @@
 #include <cmath>
 #include <vector>
 
+#include "assets/logo.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
-constexpr int32_t Width = 645;
-constexpr int32_t Height = 295;
+constexpr int32_t Width = LogoWidth;
+constexpr int32_t Height = LogoHeight;
 
 // ---------------------------------------------------------------------------
-// Palette: ramps of colours, with the background at entry 8
+// Palette: ramps of colours, with the background at LogoBackgroundIndex
 
 struct Rgb {
   int32_t r, g, b;
@@ -129,18 +130,22 @@ std::vector<double> DistanceTo(const std::vector<uint8_t>& mask, bool target, in
 int RunDrawLogo(const std::vector<std::string>& args) {
   if (args.size() != 1) Fail("draw-logo wants one output file (try --help)");
 
-  // Eight small ramps first, so that the background lands on entry 8.
+  // Small ramps first, so that the background lands on LogoBackgroundIndex.
   Colours.clear();
   const Ramp outline = AddRamp({{2, 4, 10}, {14, 26, 56}}, 2);
   const Ramp shadow = AddRamp({{0, 3, 7}}, 1);
   const Ramp bevelDark = AddRamp({{26, 26, 58}, {92, 100, 146}}, 3);
   const Ramp highlight = AddRamp({{214, 236, 255}, {255, 255, 255}}, 2);
-  const Ramp background = AddRamp({{0, 10, 19}}, 1);
+  const Ramp background = AddRamp({{static_cast<int32_t>(LogoBackgroundColour & 0xFF),
+                                    static_cast<int32_t>((LogoBackgroundColour >> 8) & 0xFF),
+                                    static_cast<int32_t>((LogoBackgroundColour >> 16) & 0xFF)}},
+                                  1);
   const Ramp sky = AddRamp({{18, 32, 96}, {40, 90, 190}, {120, 190, 245}, {236, 248, 255}}, 10);
   const Ramp earth = AddRamp({{40, 18, 8}, {120, 56, 20}, {214, 124, 44}, {255, 214, 140}, {255, 244, 214}}, 10);
   const Ramp glow = AddRamp({{4, 26, 44}, {12, 80, 124}, {60, 200, 255}}, 6);
   const Ramp bar = AddRamp({{50, 0, 70}, {150, 24, 150}, {236, 100, 210}, {255, 210, 244}}, 4);
-  if (background.first != 8 || Colours.size() != 39) Fail("the logo palette is out of order");
+  if (background.first != LogoBackgroundIndex || Colours.size() != LogoPaletteSize)
+    Fail("the logo palette is out of order");
 
   // Letter coverage, four samples per pixel in each direction.
   const std::vector<Polygon> letters = Letters();
@@ -258,6 +263,6 @@ int RunDrawLogo(const std::vector<std::string>& args) {
 
   std::string error;
   if (!WritePng(args[0], picture, error)) Fail(error);
-  Progress("wrote " + args[0]);
-  return 0;
+  ToolMessage("wrote " + args[0]);
+  return ToolSuccess;
 }

@@ -11,30 +11,30 @@
 #include "assets/pages.h"
 #include "assets/pieces.h"
 #include "show/text_layout.h"
+#include "platform/stage_size.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/zem-assets/tiling.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
-// The part of a 1024 x 1024 page that the 800 x 600 screen shows: the page
-// is drawn centred on the window.
-constexpr int32_t ScreenWidth = 800;
-constexpr int32_t ScreenHeight = 600;
+// The part of a page that the stage shows: the page is drawn centred on the
+// window.
+constexpr int32_t ScreenWidth = StageWidth;
+constexpr int32_t ScreenHeight = StageHeight;
 constexpr int32_t ScreenLeft = (TextPageSize - ScreenWidth) / 2;
 constexpr int32_t ScreenTop = (TextPageSize - ScreenHeight) / 2;
 
 // The tiling's rectangle in layout pixels.
-constexpr int32_t TilingLeft = -16;
-constexpr int32_t TilingTop = 16;
-constexpr int32_t TilingWidth = 800;
-constexpr int32_t TilingHeight = 576;
+constexpr int32_t TilingWidth = TilingColumns * CellPixels;
+constexpr int32_t TilingHeight = TilingRows * CellPixels;
 
 void Save(const std::string& path, const PngImage& image) {
   std::string error;
   if (!WritePng(path, image, error)) Fail(error);
-  Progress("wrote " + path);
+  ToolMessage("wrote " + path);
 }
 
 // An RGBA palette entry over black.
@@ -150,7 +150,7 @@ void ExportTiling(const std::string& dir) {
            std::to_string(p.angle) + "\n";
   }
   WriteTextFile(dir + "/layout.csv", csv);
-  Progress("wrote " + dir + "/layout.csv");
+  ToolMessage("wrote " + dir + "/layout.csv");
 }
 
 }  // namespace
@@ -168,5 +168,5 @@ int RunExport(const std::vector<std::string>& args) {
   ExportFont(dir);
   ExportPages(dir);
   ExportTiling(dir);
-  return 0;
+  return ToolSuccess;
 }

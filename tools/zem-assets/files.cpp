@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 std::string ReadTextFile(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");

@@ -3,9 +3,9 @@
 
 #include <string>
 
-// The file's bytes; throws a ToolError when it cannot be read.
+// The file's bytes; fails (ends the tool) when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
 // Writes `text` to `path` through a temporary file renamed into place, so a
-// failed run never leaves a half-written file behind. Throws on failure.
+// failed run never leaves a half-written file behind. Fails on failure.
 void WriteTextFile(const std::string& path, const std::string& text);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/zem-assets/commands.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 
@@ -36,27 +36,22 @@ const char Usage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetToolName("zem-assets");
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::fputs(Usage, stderr);
-    return 2;
+    return ToolFailure;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(Usage, stdout);
-    return 0;
+    return ToolSuccess;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  try {
-    if (command == "build") return RunBuild(args);
-    if (command == "export") return RunExport(args);
-    if (command == "tile") return RunTile(args);
-    if (command == "draw-logo") return RunDrawLogo(args);
-    if (command == "draw-font") return RunDrawFont(args);
-    std::fprintf(stderr, "zem-assets: unknown command '%s' (try --help)\n", command.c_str());
-    return 2;
-  } catch (const ToolError& error) {
-    std::fprintf(stderr, "zem-assets: %s\n", error.what());
-    return 1;
-  }
+  if (command == "build") return RunBuild(args);
+  if (command == "export") return RunExport(args);
+  if (command == "tile") return RunTile(args);
+  if (command == "draw-logo") return RunDrawLogo(args);
+  if (command == "draw-font") return RunDrawFont(args);
+  Fail("unknown command '" + command + "' (try --help)");
 }

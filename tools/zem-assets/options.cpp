@@ -1,9 +1,8 @@
 // Argument helpers shared by the commands.
 #include <algorithm>
-#include <cstdio>
 
 #include "tools/zem-assets/commands.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 std::string DefaultAssetsDir() { return ZEM_SOURCE_DIR "/assets"; }
 
@@ -19,5 +18,3 @@ bool TakeOption(std::vector<std::string>& args, const std::string& name, std::st
 void RejectExtraArguments(const std::vector<std::string>& args) {
   if (!args.empty()) Fail("unexpected argument '" + args[0] + "' (try --help)");
 }
-
-void Progress(const std::string& line) { std::fprintf(stderr, "zem-assets: %s\n", line.c_str()); }

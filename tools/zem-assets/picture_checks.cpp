@@ -3,36 +3,31 @@
 
 #include <cstdlib>
 
-#include "tools/zem-assets/tool_error.h"
-
-namespace {
-
-constexpr int32_t LogoWidth = 645;
-constexpr int32_t LogoHeight = 295;
-constexpr int32_t LogoColours = 39;
-constexpr int32_t LogoBackground = 8;
-constexpr uint32_t LogoBackgroundColour = 0xFF130A00u;
-
-}  // namespace
+#include "assets/logo.h"
+#include "tools/common/tool_error.h"
 
 int32_t FontGrey(int32_t index) { return 9 + ((index - 1) * 233 + 115) / 231; }
 
 void CheckLogoPicture(const std::string& path, const PngImage& logo) {
   if (logo.format != PngFormat::Indexed) Fail(path + ": the logo must be a palette image");
-  if (logo.width != LogoWidth || logo.height != LogoHeight) Fail(path + ": the logo must be 645 x 295 pixels");
-  if (logo.palette.size() != LogoColours) Fail(path + ": the logo palette must have 39 entries");
+  if (logo.width != LogoWidth || logo.height != LogoHeight)
+    Fail(path + ": the logo must be " + std::to_string(LogoWidth) + " x " + std::to_string(LogoHeight) + " pixels");
+  if (logo.palette.size() != LogoPaletteSize)
+    Fail(path + ": the logo palette must have " + std::to_string(LogoPaletteSize) + " entries");
   for (uint32_t colour : logo.palette) {
     if (colour >> 24 != 255) Fail(path + ": every logo colour must be opaque");
   }
-  if (logo.palette[LogoBackground] != LogoBackgroundColour) {
-    Fail(path + ": palette entry 8 must be the background, red 0, green 10, blue 19");
+  if (logo.palette[LogoBackgroundIndex] != LogoBackgroundColour) {
+    Fail(path + ": palette entry " + std::to_string(LogoBackgroundIndex) + " must be the background, red " +
+         std::to_string(LogoBackgroundColour & 0xFF) + ", green " + std::to_string((LogoBackgroundColour >> 8) & 0xFF) +
+         ", blue " + std::to_string((LogoBackgroundColour >> 16) & 0xFF));
   }
   for (int32_t y = 0; y < LogoHeight; ++y) {
     for (int32_t x = 0; x < LogoWidth; ++x) {
       const bool border = x == 0 || y == 0 || x == LogoWidth - 1 || y == LogoHeight - 1;
-      if (border && logo.pixels[y * LogoWidth + x] != LogoBackground) {
-        Fail(path + ": the logo's border must be all background (entry 8); pixel " + std::to_string(x) +
-             "," + std::to_string(y) + " is not");
+      if (border && logo.pixels[y * LogoWidth + x] != LogoBackgroundIndex) {
+        Fail(path + ": the logo's border must be all background (entry " + std::to_string(LogoBackgroundIndex) +
+             "); pixel " + std::to_string(x) + "," + std::to_string(y) + " is not");
       }
     }
   }
@@ -40,7 +35,9 @@ void CheckLogoPicture(const std::string& path, const PngImage& logo) {
 
 std::vector<uint8_t> FontBitmapFromPicture(const std::string& path, const PngImage& font, int32_t spaceWidth) {
   if (font.format != PngFormat::Grey) Fail(path + ": the font picture must be 8-bit grey");
-  if (font.width != FontWidth || font.height != FontHeight) Fail(path + ": the font picture must be 546 x 31 pixels");
+  if (font.width != FontBitmapWidth || font.height != FontBitmapHeight)
+    Fail(path + ": the font picture must be " + std::to_string(FontBitmapWidth) + " x " +
+         std::to_string(FontBitmapHeight) + " pixels");
 
   // Black is the transparent background; every other grey takes the nearest
   // palette grey.
@@ -56,10 +53,10 @@ std::vector<uint8_t> FontBitmapFromPicture(const std::string& path, const PngIma
     }
     bitmap[i] = static_cast<uint8_t>(best);
   }
-  const int32_t spaceX = FontWidth - spaceWidth;
-  for (int32_t y = 0; y < FontHeight; ++y) {
-    for (int32_t x = spaceX; x < FontWidth; ++x) {
-      if (bitmap[y * FontWidth + x] != 0) Fail(path + ": the space glyph must be all black");
+  const int32_t spaceX = FontBitmapWidth - spaceWidth;
+  for (int32_t y = 0; y < FontBitmapHeight; ++y) {
+    for (int32_t x = spaceX; x < FontBitmapWidth; ++x) {
+      if (bitmap[y * FontBitmapWidth + x] != 0) Fail(path + ": the space glyph must be all black");
     }
   }
   return bitmap;

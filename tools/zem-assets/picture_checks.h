@@ -1,18 +1,18 @@
 // What the asset builder asks of its two pictures, once they are decoded:
-// the logo is a palette image of a fixed size, palette and border; the font
-// is a grey image of a fixed size whose greys become font palette entries.
-// Every check fails with a ToolError naming the file.
+// the logo is a palette image of the logo's size, palette and border; the
+// font is a grey image of the font bitmap's size whose greys become font
+// palette entries. Every check fails with a ToolError naming the file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "assets/font.h"
 #include "tools/common/png.h"
 
-constexpr int32_t FontWidth = 546;
-constexpr int32_t FontHeight = 31;
-constexpr int32_t FontGreys = 232;
+// Entry 0 is the transparent background; the others are greys.
+constexpr int32_t FontGreys = FontPaletteSize - 1;
 
 // Grey of font palette entry 1 ... FontGreys: from 9 up to 242, rising
 // strictly.

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tools/zem-assets/files.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ constexpr int32_t LayoutPixelsPerUnit = 32;
 constexpr int32_t CellPixels = 16;
 
 // Reads the outlines file: one shape per line, a name then its corners as
-// x,y pairs in mesh units. Throws a ToolError naming the line on bad input,
+// x,y pairs in mesh units. Fails (ends the tool) naming the line on bad input,
 // and when an outline is not four whole half-unit squares.
 std::vector<ShapeOutline> ReadShapeOutlines(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/shapes.h"
 #include "tools/zem-assets/tiling.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 int RunTile(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;
@@ -19,8 +19,8 @@ int RunTile(const std::vector<std::string>& arguments) {
   if (seedText.empty() || *end != '\0') Fail("--seed wants a whole number, got '" + seedText + "'");
 
   const std::vector<ShapeOutline> shapes = ReadShapeOutlines(shapesPath);
-  const std::vector<Placement> layout = SearchTiling(shapes, seed, Progress);
+  const std::vector<Placement> layout = SearchTiling(shapes, seed, ToolMessage);
   const std::string csv = FormatLayoutCsv(layout, "made by zem-assets tile --seed " + seedText);
   std::fwrite(csv.data(), 1, csv.size(), stdout);
-  return 0;
+  return ToolSuccess;
 }

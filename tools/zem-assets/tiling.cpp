@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "tools/zem-assets/random.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 const int32_t TilingShapeTargets[7] = {35, 100, 81, 61, 52, 80, 41};
 
@@ -340,7 +340,8 @@ std::vector<Placement> SearchTiling(const std::vector<ShapeOutline>& shapes, uin
   std::vector<Placement> layout(FixedFirst, FixedFirst + 3);
   layout.insert(layout.end(), middle.begin(), middle.end());
   layout.push_back(FixedLast);
-  CheckTiling(shapes, layout);
+  const std::string problem = CheckTiling(shapes, layout);
+  if (!problem.empty()) Fail(problem);
   return layout;
 }
 
@@ -351,23 +352,23 @@ int32_t TilingCountError(const std::vector<Placement>& layout) {
   return error;
 }
 
-void CheckTiling(const std::vector<ShapeOutline>& shapes, const std::vector<Placement>& layout) {
+std::string CheckTiling(const std::vector<ShapeOutline>& shapes, const std::vector<Placement>& layout) {
   if (layout.size() != static_cast<size_t>(TilingPieces)) {
-    Fail("the layout has " + std::to_string(layout.size()) + " pieces, not " + std::to_string(TilingPieces));
+    return "the layout has " + std::to_string(layout.size()) + " pieces, not " + std::to_string(TilingPieces);
   }
   std::vector<int32_t> grid(TilingColumns * TilingRows, Free);
   for (size_t i = 0; i < layout.size(); ++i) {
     const Placement& p = layout[i];
     const std::string piece = "piece " + std::to_string(i) + ": ";
-    if (p.shape < 0 || p.shape >= static_cast<int32_t>(shapes.size())) Fail(piece + "no such shape");
-    if (p.angle != 0 && p.angle != 90 && p.angle != 180 && p.angle != 270) Fail(piece + "angle is not a right angle");
-    if (p.x % 8 != 0 || p.y % 8 != 0) Fail(piece + "position is not a multiple of 8");
+    if (p.shape < 0 || p.shape >= static_cast<int32_t>(shapes.size())) return piece + "no such shape";
+    if (p.angle != 0 && p.angle != 90 && p.angle != 180 && p.angle != 270) return piece + "angle is not a right angle";
+    if (p.x % 8 != 0 || p.y % 8 != 0) return piece + "position is not a multiple of 8";
     for (const OutlineCorner& centre : shapes[p.shape].cells) {
       const OutlineCorner turned = RotateCorner(centre, p.angle);
       Cell cell;
-      if (!CellAt(p.x + turned.x, p.y + turned.y, cell)) Fail(piece + "reaches outside the stage");
+      if (!CellAt(p.x + turned.x, p.y + turned.y, cell)) return piece + "reaches outside the stage";
       int32_t& owner = grid[cell.column * TilingRows + cell.row];
-      if (owner != Free) Fail(piece + "overlaps piece " + std::to_string(owner));
+      if (owner != Free) return piece + "overlaps piece " + std::to_string(owner);
       owner = static_cast<int32_t>(i);
     }
   }
@@ -377,14 +378,15 @@ void CheckTiling(const std::vector<ShapeOutline>& shapes, const std::vector<Plac
     return a.shape == b.shape && a.x == b.x && a.y == b.y && a.angle == b.angle;
   };
   for (int i = 0; i < 3; ++i) {
-    if (!same(layout[i], FixedFirst[i])) Fail("piece " + std::to_string(i) + " is not at its fixed place");
+    if (!same(layout[i], FixedFirst[i])) return "piece " + std::to_string(i) + " is not at its fixed place";
   }
-  if (!same(layout.back(), FixedLast)) Fail("the last piece is not at its fixed place");
+  if (!same(layout.back(), FixedLast)) return "the last piece is not at its fixed place";
   for (int32_t i = 0; i < TilingEdgeCount; ++i) {
-    if (layout[i].x > TilingLeftBand) Fail("piece " + std::to_string(i) + " breaks the left-to-right order");
+    if (layout[i].x > TilingLeftBand) return "piece " + std::to_string(i) + " breaks the left-to-right order";
     const size_t j = layout.size() - 1 - i;
-    if (layout[j].x < TilingRightBand) Fail("piece " + std::to_string(j) + " breaks the left-to-right order");
+    if (layout[j].x < TilingRightBand) return "piece " + std::to_string(j) + " breaks the left-to-right order";
   }
+  return "";
 }
 
 std::vector<Placement> ParseLayoutCsv(const std::string& text, const std::string& name) {

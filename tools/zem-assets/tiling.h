@@ -33,20 +33,21 @@ constexpr int32_t TilingRightBand = 688;
 extern const int32_t TilingShapeTargets[7];
 
 // Searches a tiling from `seed`. `progress` is called now and then with a
-// line of text. Throws a ToolError if the search gives up.
+// line of text. Fails (ends the tool) if the search gives up.
 std::vector<Placement> SearchTiling(const std::vector<ShapeOutline>& shapes, uint64_t seed,
                                     const std::function<void(const std::string&)>& progress);
 
-// Throws a ToolError describing the first rule the layout breaks: its size,
-// the shapes and angles, positions on the grid, the fixed first and last
-// rows, complete cover without overlap, and the left-to-right order.
-void CheckTiling(const std::vector<ShapeOutline>& shapes, const std::vector<Placement>& layout);
+// Describes the first rule the layout breaks, or is empty when it keeps them
+// all: its size, the shapes and angles, positions on the grid, the fixed
+// first and last rows, complete cover without overlap, and the left-to-right
+// order.
+std::string CheckTiling(const std::vector<ShapeOutline>& shapes, const std::vector<Placement>& layout);
 
 // Sum over the shapes of the distance between their count and their target.
 int32_t TilingCountError(const std::vector<Placement>& layout);
 
 // Reads and writes the layout as CSV: an optional "# seed N" comment, the
-// header shape,x,y,angle, then one row per piece. Reading throws a ToolError
-// naming the line on bad input.
+// header shape,x,y,angle, then one row per piece. Reading fails (ends the
+// tool) with a message naming the line on bad input.
 std::vector<Placement> ParseLayoutCsv(const std::string& text, const std::string& name);
 std::string FormatLayoutCsv(const std::vector<Placement>& layout, const std::string& comment);

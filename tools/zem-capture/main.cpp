@@ -4,9 +4,11 @@
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "platform/stage_size.h"
 #include "show/show.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
+#include "tools/common/tool_error.h"
 #include "tools/zem-capture/capture_sound.h"
 #include "tools/zem-capture/show_events.h"
 
@@ -62,11 +64,6 @@ struct Options {
   bool stats = false;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "zem-capture: %s\n", message.c_str());
-  std::exit(1);
-}
-
 long ParseCount(const char* option, const char* text, long low, long high) {
   char* end = nullptr;
   errno = 0;
@@ -88,7 +85,7 @@ Options ParseOptions(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
-      std::exit(0);
+      std::exit(ToolSuccess);
     } else if (arg == "--fps") {
       options.fps = static_cast<int>(ParseCount("--fps", value(), 1, 1000));
     } else if (arg == "--frames") {
@@ -155,7 +152,7 @@ bool WantFrame(const Options& options, long frame) {
 
 // The window's framebuffer, bottom row first, as a PNG top row first.
 void WriteFrame(const std::string& dir, long frame, PngImage& image) {
-  const int width = 800, height = 600;
+  const int width = StageWidth, height = StageHeight;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
@@ -192,6 +189,7 @@ void PrintStats(std::vector<double>& frameTimes, double startToFirst) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetToolName("zem-capture");
   const Options options = ParseOptions(argc, argv);
   if (!options.pngDir.empty()) {
     struct stat info;
@@ -201,10 +199,10 @@ int main(int argc, char** argv) {
 
   const double start = Seconds();
   // What the intro's entry point sets before anything else.
-  DisplayWidth = 800;
-  DisplayHeight = 600;
+  DisplayWidth = StageWidth;
+  DisplayHeight = StageHeight;
   DisplayBits = 32;
-  if (!OffscreenOpen(800, 600)) Fail("no offscreen OpenGL context");
+  if (!OffscreenOpen(StageWidth, StageHeight)) Fail("no offscreen OpenGL context");
   if (!OpenCaptureSound(options.wavPath.empty() ? nullptr : options.wavPath.c_str()))
     Fail("cannot write " + options.wavPath + ": " + std::strerror(errno));
   const double setUpStart = Seconds();
@@ -233,13 +231,13 @@ int main(int argc, char** argv) {
     // the first frame of phase 2 to the update that builds the next logo
     // shatter.
     if (frame == 0) startToFirst = Seconds() - start;
-    else if (ShowPhase == 2 && !firstCycleDone) frameTimes.push_back(Seconds() - frameStart);
+    else if (ShowPhase == PhasePageCycle && !firstCycleDone) frameTimes.push_back(Seconds() - frameStart);
     firstCycleDone = firstCycleDone || cycleEnds;
     if (WantFrame(options, frame)) WriteFrame(options.pngDir, frame, image);
     // The sound runs in step with the show: exactly the samples of one frame.
     AdvanceCaptureSound(frame, options.fps);
     if (progress && frame % 600 == 599)
-      std::fprintf(stderr, "zem-capture: frame %ld of %ld\n", frame + 1, options.frames);
+      ToolMessage("frame " + std::to_string(frame + 1) + " of " + std::to_string(options.frames));
   }
   std::fflush(stdout);
 
@@ -250,5 +248,5 @@ int main(int argc, char** argv) {
     PrintStats(frameTimes, startToFirst);
     std::fprintf(stderr, "of which show set-up %.1f ms\n", setUpTime * 1e3);
   }
-  return 0;
+  return ToolSuccess;
 }

@@ -4,6 +4,7 @@
 // macro block. Checks what the song asks of the patterns and instruments
 // before anything is written.
 
+#include "music/module_format.h"
 #include "tools/zem-modc/modc.h"
 #include "tools/zem-modc/source_model.h"
 
@@ -27,8 +28,8 @@ uint8_t NoteByte(const PatternRow& row) {
 // The info plane of one pattern. A row with portamento carries its speed in
 // the next row's instrument bits, so that row must not play a note with
 // another instrument.
-void BuildInfoBytes(const PatternSource& p, uint8_t info[32]) {
-  for (int r = 0; r < 32; r++) info[r] = 0;
+void BuildInfoBytes(const PatternSource& p, uint8_t info[PatternRows]) {
+  for (int r = 0; r < PatternRows; r++) info[r] = 0;
   for (size_t r = 0; r < p.rows.size(); r++) {
     const PatternRow& row = p.rows[r];
     if (row.instrument >= 0) info[r] |= (uint8_t)row.instrument;
@@ -128,11 +129,11 @@ std::vector<uint8_t> Compile(const ModuleSource& m) {
   for (int p = 0; p < L; p++) out.push_back((uint8_t)m.song[p].speed);
   // Pattern area: the note plane, then the info plane.
   for (const PatternSource& p : m.patterns)
-    for (int r = 0; r < 32; r++) out.push_back(r < (int)p.rows.size() ? NoteByte(p.rows[r]) : 0);
+    for (int r = 0; r < PatternRows; r++) out.push_back(r < (int)p.rows.size() ? NoteByte(p.rows[r]) : 0);
   for (const PatternSource& p : m.patterns) {
-    uint8_t info[32];
+    uint8_t info[PatternRows];
     BuildInfoBytes(p, info);
-    out.insert(out.end(), info, info + 32);
+    out.insert(out.end(), info, info + PatternRows);
   }
   for (const auto& f : freqMacros) out.insert(out.end(), f.begin(), f.end());
   for (const auto& v : instruments) out.insert(out.end(), v.begin(), v.end());

@@ -4,11 +4,15 @@
 // past the macro's 64 bytes.
 
 #include "music/macro_commands.h"
+#include "music/module_format.h"
 #include "tools/zem-modc/source_model.h"
 
 #include <set>
 
 namespace {
+
+// What a volume macro holds after its header.
+constexpr int VolumeSequenceSize = MacroSize - VolumeMacroHeaderSize;
 
 // ---------------------------------------------------------------------------
 // Command bytes of the player
@@ -177,13 +181,14 @@ std::vector<uint8_t> AssembleFreqMacro(const ModuleSource& source, const FreqMac
       Fail(line, "unknown frequency-macro command '" + w +
                      "' (known: set, change, vibrato, hold, bend, jump, loop, end, note offsets, =NOTE)");
     }
-    if (a.bytes.size() > 64)
-      Fail(line, "frequency macro " + std::to_string(macro.head.number) + " is longer than 64 bytes");
+    if (a.bytes.size() > static_cast<size_t>(MacroSize))
+      Fail(line, "frequency macro " + std::to_string(macro.head.number) + " is longer than " +
+                     std::to_string(MacroSize) + " bytes");
   }
   if (a.bytes.empty()) Fail(macro.head.line, "frequency macro " + std::to_string(macro.head.number) + " is empty");
-  PatchLoops(a, 64);
+  PatchLoops(a, MacroSize);
   byteLines = a.lines;
-  a.bytes.resize(64, 0);
+  a.bytes.resize(MacroSize, 0);
   return a.bytes;
 }
 
@@ -254,8 +259,8 @@ std::vector<uint8_t> AssembleInstrument(const ModuleSource& source, const Instru
   Assembly a;
   int line = ins.head.line;
   int freq = ResolveNumberOrName(ins.freqMacro, source.freqMacroNames, (int)source.freqMacros.size(), "frequency macro");
-  uint8_t head[5] = {(uint8_t)ins.volumeSpeed, (uint8_t)freq, (uint8_t)ins.vibratoSpeed, (uint8_t)ins.vibratoDepth,
-                     (uint8_t)ins.vibratoDelay};
+  uint8_t head[VolumeMacroHeaderSize] = {(uint8_t)ins.volumeSpeed, (uint8_t)freq, (uint8_t)ins.vibratoSpeed,
+                                         (uint8_t)ins.vibratoDepth, (uint8_t)ins.vibratoDelay};
   for (uint8_t b : head) a.Emit(line, b);
   const std::vector<Token>& t = ins.volume;
   auto operand = [&](size_t& i, const char* what) -> const Token& {
@@ -294,14 +299,15 @@ std::vector<uint8_t> AssembleInstrument(const ModuleSource& source, const Instru
     } else {
       Fail(l, "unknown volume command '" + w + "' (known: volumes 0 to 64, hold, slide, loop, end)");
     }
-    if (seq.bytes.size() > 59)
-      Fail(l, "the volume sequence of instrument " + std::to_string(ins.head.number) + " is longer than 59 bytes");
+    if (seq.bytes.size() > static_cast<size_t>(VolumeSequenceSize))
+      Fail(l, "the volume sequence of instrument " + std::to_string(ins.head.number) + " is longer than " +
+                  std::to_string(VolumeSequenceSize) + " bytes");
   }
   if (seq.bytes.empty()) Fail(line, "instrument " + std::to_string(ins.head.number) + " has an empty volume sequence");
-  PatchLoops(seq, 59);
+  PatchLoops(seq, VolumeSequenceSize);
   for (size_t i = 0; i < seq.bytes.size(); i++) a.Emit(seq.lines[i], seq.bytes[i]);
   byteLines = a.lines;
-  a.bytes.resize(64, 0);
+  a.bytes.resize(MacroSize, 0);
   return a.bytes;
 }
 
@@ -330,7 +336,7 @@ void CheckVolumeSequencesTerminate(const ModuleSource& source, const std::vector
           Fail(byteLines[k][at], "the volume sequence of instrument " + std::to_string(k) + " loops without a volume");
         uint8_t b = bytes[s];
         if (b == MacroLoop) {
-          s = 5 + ((bytes[s + 1] - 5) & 0x3F);
+          s = VolumeMacroHeaderSize + ((bytes[s + 1] - VolumeMacroHeaderSize) & 0x3F);
           continue;
         }
         if (b == MacroEnd) break;

@@ -7,6 +7,7 @@
 // and line; the exit status is 1 on any error, and an output file is replaced
 // only once its new contents are complete.
 
+#include "tools/common/tool_error.h"
 #include "tools/zem-modc/modc.h"
 
 #include <cerrno>
@@ -27,12 +28,6 @@ const char* Usage =
     "  -h, --help     show this help\n"
     "\n"
     "At least one of -o and --cpp is needed. Exit status: 0 on success, 1 on error.\n";
-
-// The one place where the tool reports an error.
-int Error(const std::string& message) {
-  std::fprintf(stderr, "zem-modc: %s\n", message.c_str());
-  return 1;
-}
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -91,43 +86,47 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetToolName("zem-modc");
   std::string source, moduleOut, cppOut;
   bool quiet = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
       std::fputs(Usage, stdout);
-      return 0;
+      return ToolSuccess;
     } else if (a == "-q") {
       quiet = true;
     } else if (a == "-o" || a == "--cpp") {
-      if (i + 1 >= argc) return Error("'" + a + "' needs a file name (try --help)");
+      if (i + 1 >= argc) Fail("'" + a + "' needs a file name (try --help)");
       (a == "-o" ? moduleOut : cppOut) = argv[++i];
     } else if (a.size() > 1 && a[0] == '-') {
-      return Error("unknown option '" + a + "' (try --help)");
+      Fail("unknown option '" + a + "' (try --help)");
     } else if (source.empty()) {
       source = a;
     } else {
-      return Error("more than one source given ('" + source + "' and '" + a + "')");
+      Fail("more than one source given ('" + source + "' and '" + a + "')");
     }
   }
-  if (source.empty()) return Error("no source given (try --help)");
-  if (moduleOut.empty() && cppOut.empty()) return Error("nothing to write: give -o MODULE and/or --cpp FILE");
+  if (source.empty()) Fail("no source given (try --help)");
+  if (moduleOut.empty() && cppOut.empty()) Fail("nothing to write: give -o MODULE and/or --cpp FILE");
 
   std::string text, error;
-  if (!ReadWholeFile(source, text, error)) return Error(error);
+  if (!ReadWholeFile(source, text, error)) Fail(error);
   CompileResult result = CompileModuleSource(text, source);
-  if (!result.ok) return Error(result.error);
+  if (!result.ok) Fail(result.error);
 
   if (!moduleOut.empty() && !WriteWholeFile(moduleOut, result.bytes.data(), result.bytes.size(), error))
-    return Error(error);
+    Fail(error);
   if (!cppOut.empty()) {
     std::string cpp = ModuleAsCpp(result.bytes, source);
-    if (!WriteWholeFile(cppOut, cpp.data(), cpp.size(), error)) return Error(error);
+    if (!WriteWholeFile(cppOut, cpp.data(), cpp.size(), error)) Fail(error);
   }
-  if (!quiet)
-    std::fprintf(stderr, "zem-modc: %s: %lu bytes, %u positions, %u patterns, %u samples, %u waveforms\n",
-                 source.c_str(), (unsigned long)result.bytes.size(), result.bytes[5], result.bytes[6], result.bytes[7],
-                 result.bytes[8]);
-  return 0;
+  if (!quiet) {
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "%lu bytes, %u positions, %u patterns, %u samples, %u waveforms",
+                  (unsigned long)result.bytes.size(), result.bytes[5], result.bytes[6], result.bytes[7],
+                  result.bytes[8]);
+    ToolMessage(source + ": " + summary);
+  }
+  return ToolSuccess;
 }

@@ -3,6 +3,7 @@
 // pattern rows and the song table. Macros, volume sequences and sample
 // recipes are kept as tokens here and assembled later.
 
+#include "music/module_format.h"
 #include "tools/zem-modc/source_model.h"
 
 #include <cctype>
@@ -343,7 +344,8 @@ ModuleSource ReadModuleSource(const std::string& text, const std::string& fileNa
         case InstrumentBlock: ReadInstrumentLine(m.instruments.back(), line); break;
         case PatternBlock: {
           PatternSource& p = m.patterns.back();
-          if (p.rows.size() == 32) Fail(line.number, "a pattern has at most 32 rows");
+          if (p.rows.size() == PatternRows)
+            Fail(line.number, "a pattern has at most " + std::to_string(PatternRows) + " rows");
           if (!p.rows.empty() && p.rows.back().end) Fail(line.number, "a row after the pattern's end '==='");
           p.rows.push_back(ReadRow(line, (int)p.rows.size()));
           break;

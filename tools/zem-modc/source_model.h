@@ -72,7 +72,7 @@ struct PatternRow {
 
 struct PatternSource {
   BlockHead head;
-  std::vector<PatternRow> rows;  // at most 32
+  std::vector<PatternRow> rows;  // at most PatternRows
 };
 
 struct SongCell {

@@ -6,16 +6,16 @@
 #include "tools/zem-music/tool.h"
 
 int RunInfo(int argc, char** argv) {
-  if (argc != 1 || argv[0][0] == '-') return Fail("info takes exactly one MODULE (try --help)");
+  if (argc != 1 || argv[0][0] == '-') Fail("info takes exactly one MODULE (try --help)");
   const std::string path = argv[0];
   std::vector<uint8_t> bytes;
   const std::string error = ReadModuleFile(path, bytes);
-  if (!error.empty()) return Fail(error);
-  if (bytes.empty()) return Fail(path + ": empty file");
+  if (!error.empty()) Fail(error);
+  if (bytes.empty()) Fail(path + ": empty file");
   ModuleImage m;
   if (const char* problem = CheckModule(bytes.data(), static_cast<int64_t>(bytes.size()), &m))
-    return Fail(path + ": " + problem);
-  if (!ParseModule(bytes.data(), m.size)) return Fail(path + ": refused");
+    Fail(path + ": " + problem);
+  if (!ParseModule(bytes.data(), m.size)) Fail(path + ": refused");
 
   std::printf("module        %s (%d bytes)\n", path.c_str(), m.size);
   std::printf("channels      %d\n", m.channelCount);
@@ -41,9 +41,9 @@ int RunInfo(int argc, char** argv) {
       {"waveform table", 11 + 12 * m.sampleCount, m.waveformCount},
       {"song table", m.songTable, 13 * m.songLength},
       {"speed column", m.speedColumn, m.songLength},
-      {"pattern area", m.patternArea, 64 * m.patternCount},
-      {"frequency macros", m.freqMacroArea, 64 * m.freqMacroCount},
-      {"volume macros", m.volumeMacroArea, 64 * m.volumeMacroCount},
+      {"pattern area", m.patternArea, PatternBytes * m.patternCount},
+      {"frequency macros", m.freqMacroArea, MacroSize * m.freqMacroCount},
+      {"volume macros", m.volumeMacroArea, MacroSize * m.volumeMacroCount},
       {"sample data", m.sampleData, dataEnd - m.sampleData},
       {"default macro", m.defaultMacro, 8},
   };
@@ -61,5 +61,5 @@ int RunInfo(int argc, char** argv) {
     std::printf("%4d  %-8s %8d %8d %12d %13d\n", s, bank ? "bank" : s < m.sampleCount ? "sample" : "waveform",
                 offset, slot.length, slot.repeatStart, slot.repeatLength);
   }
-  return ExitOk;
+  return ToolSuccess;
 }

@@ -23,11 +23,6 @@ const char Usage[] =
 
 }  // namespace
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "zem-music: %s\n", message.c_str());
-  return ExitFailure;
-}
-
 std::string ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes) {
   // Larger than any module the format can describe (8-bit counts, 90 slots
   // of at most 128 KiB each).
@@ -51,21 +46,22 @@ std::string ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes)
 }
 
 int main(int argc, char** argv) {
+  SetToolName("zem-music");
   if (argc < 2) {
     std::fputs(Usage, stderr);
-    return ExitFailure;
+    return ToolFailure;
   }
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
     std::fputs(Usage, stdout);
-    return ExitOk;
+    return ToolSuccess;
   }
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(Usage, stdout);
-      return ExitOk;
+      return ToolSuccess;
     }
   }
   if (!std::strcmp(argv[1], "render")) return RunRender(argc - 2, argv + 2);
   if (!std::strcmp(argv[1], "info")) return RunInfo(argc - 2, argv + 2);
-  return Fail(std::string("unknown command '") + argv[1] + "' (try --help)");
+  Fail(std::string("unknown command '") + argv[1] + "' (try --help)");
 }

@@ -75,7 +75,7 @@ std::string ParseOptions(int argc, char** argv, RenderOptions& o) {
 int RunRender(int argc, char** argv) {
   RenderOptions o;
   const std::string error = ParseOptions(argc, argv, o);
-  if (!error.empty()) return Fail(error);
+  if (!error.empty()) Fail(error);
 
   // The module, checked before anything is written.
   std::vector<uint8_t> file;
@@ -84,24 +84,24 @@ int RunRender(int argc, char** argv) {
   std::string name = o.module;
   if (o.module.empty()) {
     if (!EmbeddedModule(&bytes, &size))
-      return Fail("this build carries no module of its own; give a MODULE file");
+      Fail("this build carries no module of its own; give a MODULE file");
     name = "the intro's module";
   } else {
     const std::string readError = ReadModuleFile(o.module, file);
-    if (!readError.empty()) return Fail(readError);
+    if (!readError.empty()) Fail(readError);
     bytes = file.data();
     size = file.size();
   }
   ModuleImage image;
   if (const char* problem = CheckModule(bytes, static_cast<int64_t>(size), &image))
-    return Fail(name + ": " + problem);
+    Fail(name + ": " + problem);
 
   const bool toStdout = o.output == "-";
   std::error_code ec;
   if (!toStdout && !o.force && std::filesystem::exists(o.output, ec))
-    return Fail(o.output + " exists (use --force to overwrite)");
+    Fail(o.output + " exists (use --force to overwrite)");
 
-  if (!LoadModuleBytes(bytes, size, nullptr)) return Fail(name + ": the player refused it");
+  if (!LoadModuleBytes(bytes, size, nullptr)) Fail(name + ": the player refused it");
   StartMusic();
 
   std::FILE* out = stdout;
@@ -111,7 +111,7 @@ int RunRender(int argc, char** argv) {
 #endif
   } else {
     out = std::fopen(o.output.c_str(), "wb");
-    if (!out) return Fail("cannot create " + o.output + ": " + std::strerror(errno));
+    if (!out) Fail("cannot create " + o.output + ": " + std::strerror(errno));
   }
 
   const uint64_t frames = static_cast<uint64_t>(std::llround(o.seconds * SoundSampleRate));
@@ -141,7 +141,7 @@ int RunRender(int argc, char** argv) {
   StopAudioStream();
   if (!ok) {
     if (!toStdout) std::remove(o.output.c_str());
-    return Fail("cannot write " + (toStdout ? std::string("to stdout") : o.output));
+    Fail("cannot write " + (toStdout ? std::string("to stdout") : o.output));
   }
-  return ExitOk;
+  return ToolSuccess;
 }

@@ -1,17 +1,13 @@
-// zem-music's shared pieces: error reporting and reading a module file.
+// zem-music's shared pieces: reading a module file and the two commands.
+// Errors go through Fail (tools/common/tool_error.h): exit status 1 on a bad
+// module or bad arguments (or a failed write).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Exit codes: 0 success, 1 a bad module or bad arguments (or a failed write).
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-
-// Prints "zem-music: <message>" on stderr and returns ExitFailure. Every
-// error of the tool goes through here.
-int Fail(const std::string& message);
+#include "tools/common/tool_error.h"
 
 // Reads a whole module file into `bytes`. On failure returns a message.
 std::string ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -23,7 +23,7 @@
 
 #include "tools/common/png.h"
 #include "tools/zem-assets/picture_checks.h"
-#include "tools/zem-assets/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace {
 

@@ -1,0 +1,23 @@
+// The band of the stage the show draws on from the tile reveal on: between
+// two white frame lines, with everything else clipped to it.
+#pragma once
+
+#include "platform/stage_size.h"
+
+// The frame lines, in screen rows (y downward). The opening lines end here.
+constexpr float FrameTopLineY = 14.0f;
+constexpr float FrameBottomLineY = 588.0f;
+
+// The band as a scissor rectangle in GL window coordinates (y upward from
+// the bottom edge).
+constexpr int StageBandX = 0;
+constexpr int StageBandY = 13;
+constexpr int StageBandWidth = StageWidth;
+constexpr int StageBandHeight = 573;
+
+// Turns the scissor test on with the band as its rectangle.
+void ClipToStageBand();
+
+// The two white frame lines, inside a PushScreenOrtho(StageWidth,
+// StageHeight) that the caller has set. Leaves the state DrawScanLine leaves.
+void DrawFrameLines();

@@ -1,0 +1,20 @@
+// The tools' one line of stderr output per message, and their failure exit.
+#include "tools/common/tool_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* ToolName = "zem";
+
+}  // namespace
+
+void SetToolName(const char* name) { ToolName = name; }
+
+void ToolMessage(const std::string& line) { std::fprintf(stderr, "%s: %s\n", ToolName, line.c_str()); }
+
+void Fail(const std::string& message) {
+  ToolMessage(message);
+  std::exit(ToolFailure);
+}
