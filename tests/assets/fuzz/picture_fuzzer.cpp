@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes as a picture file of the asset builder. They
 // are read through ReadPng from a file, as the builder reads logo.png and
 // font.png, and whatever decodes goes through both pictures' checks. A
-// refusal is a ToolError or a decoding error; anything the sanitizers see,
-// or an image whose pixels do not match its size, is a fault.
+// refusal is a check's failure or a decoding error; anything the sanitizers
+// see, or an image whose pixels do not match its size, is a fault. The tools
+// end the program on a failure; here the failure reporter throws instead, so
+// one input's refusal does not end the run.
 //
 // Checksums would stop nearly every mutation at the first chunk, so a first
 // byte of 'R' or 'B' chooses one of two ways past them:
@@ -24,6 +26,14 @@
 #include "tools/common/png.h"
 #include "tools/zem-assets/picture_checks.h"
 #include "tools/common/tool_error.h"
+
+namespace {
+
+struct Refused {};
+
+}  // namespace
+
+[[noreturn]] void Fail(const std::string&) { throw Refused{}; }
 
 namespace {
 
@@ -131,11 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   try {
     CheckLogoPicture(FilePath, image);
-  } catch (const ToolError&) {
+  } catch (const Refused&) {
   }
   try {
     FontBitmapFromPicture(FilePath, image, 10);
-  } catch (const ToolError&) {
+  } catch (const Refused&) {
   }
   return 0;
 }
