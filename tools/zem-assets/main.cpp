@@ -29,6 +29,7 @@ const char Usage[] =
     "  draw-logo  paint the logo picture as an indexed PNG\n"
     "  draw-font  rasterise the font picture from a TrueType font as grey PNG\n"
     "             (default: DejaVu Sans Condensed Bold)\n"
+    "  --version  print the version\n"
     "\n"
     "The assets folder defaults to the one in the source tree this tool was\n"
     "built from.\n";
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::puts("zem-assets " ZEM_VERSION);
     return 0;
   }
   const std::string command = args[0];

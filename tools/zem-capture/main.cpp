@@ -48,7 +48,8 @@ const char Usage[] =
     "                   of the frame times over the first page cycle (give at\n"
     "                   least --seconds 40 at 60 fps) and the time from start\n"
     "                   to the first frame\n"
-    "  --help           show this help\n";
+    "  --help           show this help\n"
+    "  --version        print the version\n";
 
 struct Options {
   int fps = 60;
@@ -88,6 +89,9 @@ Options ParseOptions(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::puts("zem-capture " ZEM_VERSION);
       std::exit(0);
     } else if (arg == "--fps") {
       options.fps = static_cast<int>(ParseCount("--fps", value(), 1, 1000));

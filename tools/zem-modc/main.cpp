@@ -25,6 +25,7 @@ const char* Usage =
     "  --cpp FILE     write a C++ file defining ZemModule and ZemModuleSize\n"
     "  -q             print nothing on success\n"
     "  -h, --help     show this help\n"
+    "  --version      print the version\n"
     "\n"
     "At least one of -o and --cpp is needed. Exit status: 0 on success, 1 on error.\n";
 
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
       std::fputs(Usage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("zem-modc " ZEM_VERSION);
       return 0;
     } else if (a == "-q") {
       quiet = true;
