@@ -43,6 +43,13 @@ expect_same(${WORK}/layout.csv ${SOURCE}/assets/pieces/layout.csv)
 run_tool(draw-logo ${WORK}/logo.png)
 expect_same(${WORK}/logo.png ${SOURCE}/assets/logo/logo.png)
 
+# The application icon: every size as PNG and the multi-size .ico.
+run_tool(draw-icon ${WORK}/icon)
+foreach(size 16 22 24 32 48 64 128 256)
+  expect_same(${WORK}/icon/zem-${size}.png ${SOURCE}/assets/icon/zem-${size}.png)
+endforeach()
+expect_same(${WORK}/icon/zem.ico ${SOURCE}/assets/icon/zem.ico)
+
 # The font picture, when the font it was rasterised from is installed.
 if(EXISTS /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
   run_tool(draw-font ${WORK}/font.png --glyphs ${SOURCE}/assets/font/glyphs.txt)

@@ -17,6 +17,7 @@ const char Usage[] =
     "       zem-assets tile [--seed N] [--shapes FILE]\n"
     "       zem-assets draw-logo FILE.png\n"
     "       zem-assets draw-font FILE.png [--font FILE.ttf] [--glyphs FILE]\n"
+    "       zem-assets draw-icon DIR\n"
     "\n"
     "  build      read the sources under the assets folder (pictures, font,\n"
     "             glyph widths, page texts, piece outlines and layout) and\n"
@@ -29,6 +30,8 @@ const char Usage[] =
     "  draw-logo  paint the logo picture as an indexed PNG\n"
     "  draw-font  rasterise the font picture from a TrueType font as grey PNG\n"
     "             (default: DejaVu Sans Condensed Bold)\n"
+    "  draw-icon  paint the application icon into DIR: zem-N.png at the icon\n"
+    "             theme's sizes and a multi-size zem.ico\n"
     "  --version  print the version\n"
     "\n"
     "The assets folder defaults to the one in the source tree this tool was\n"
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     if (command == "tile") return RunTile(args);
     if (command == "draw-logo") return RunDrawLogo(args);
     if (command == "draw-font") return RunDrawFont(args);
+    if (command == "draw-icon") return RunDrawIcon(args);
     std::fprintf(stderr, "zem-assets: unknown command '%s' (try --help)\n", command.c_str());
     return 2;
   } catch (const ToolError& error) {
