@@ -94,9 +94,10 @@ publish() {
   mv -f "$1" "$dist/$2"
 }
 
-# The builds: the Linux intro and tools, and the two Windows intros. No
-# tests; the release builds keep their build folders out of the binaries.
-release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON -DCMAKE_BUILD_TYPE=Release)
+# The builds, each in its preset's build type: the Linux intro and tools, and
+# the two Windows intros. No tests; the release builds keep their build
+# folders out of the binaries, and the packages strip them.
+release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON)
 step "configure linux" cmake --preset linux -B "$build_root/linux" "${release_flags[@]}"
 step "build linux" cmake --build "$build_root/linux" -j2
 for preset in windows windows64; do
