@@ -71,8 +71,11 @@ objdump -f "$work/zip/zem.exe" | grep -q 'pei-i386' || fail "zem.exe is not a 32
 objdump -f "$work/zip/zem64.exe" | grep -q 'pei-x86-64' || fail "zem64.exe is not a 64-bit Windows program"
 expect_stripped "$work/zip/zem.exe"
 expect_stripped "$work/zip/zem64.exe"
-# Each executable carries its version record.
+# Each executable carries its icon (resource types 3, icon, and 14, icon
+# group) and its version record (type 16) naming the project version.
 for exe in zem.exe zem64.exe; do
+  types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')
+  [ "$types" = "3 e 10 " ] || fail "$exe holds resource types '$types', not an icon and a version record"
   strings -el "$work/zip/$exe" | grep -qx "$version" || fail "$exe has no version record for $version"
 done
 readme=$work/zip/readme.txt
