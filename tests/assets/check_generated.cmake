@@ -45,10 +45,14 @@ expect_same(${WORK}/logo.png ${SOURCE}/assets/logo/logo.png)
 
 # The application icon: every size as PNG and the multi-size .ico.
 run_tool(draw-icon ${WORK}/icon)
-foreach(size 16 22 24 32 48 64 128 256)
-  expect_same(${WORK}/icon/zem-${size}.png ${SOURCE}/assets/icon/zem-${size}.png)
+file(GLOB made RELATIVE ${WORK}/icon ${WORK}/icon/*)
+file(GLOB committed RELATIVE ${SOURCE}/assets/icon ${SOURCE}/assets/icon/*)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "zem-assets draw-icon makes ${made}, but assets/icon holds ${committed}")
+endif()
+foreach(name ${made})
+  expect_same(${WORK}/icon/${name} ${SOURCE}/assets/icon/${name})
 endforeach()
-expect_same(${WORK}/icon/zem.ico ${SOURCE}/assets/icon/zem.ico)
 
 # The font picture, when the font it was rasterised from is installed.
 if(EXISTS /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
