@@ -23,7 +23,7 @@ ZEM_TEST_PACKAGES=(
 )
 
 # Making the release packages (scripts/release.sh) and checking them: git,
-# the Windows strippers, manual pages from --help, zip, CPack's dependency
+# the Windows strip and objdump, manual pages from --help, zip, CPack's dependency
 # search (dpkg-shlibdeps), and the Debian package, desktop entry and
 # metainfo checkers.
 ZEM_RELEASE_PACKAGES=(

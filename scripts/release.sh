@@ -111,13 +111,17 @@ normalise() {
   chmod -R u+rwX,go+rX,go-w "$@"
 }
 
-# The Windows zip: both executables stripped, and the readme with the
+# The Windows zip: both executables, installed stripped, and the readme with the
 # credits and greetings pages as the intro shows them, in Windows line ends.
 make_zip() {
   local dir=$work/windows
   mkdir -p "$dir"
-  i686-w64-mingw32-strip -o "$dir/zem.exe" "$build_root/windows/app/zem.exe"
-  x86_64-w64-mingw32-strip -o "$dir/zem64.exe" "$build_root/windows64/app/zem.exe"
+  local preset
+  for preset in windows windows64; do
+    cmake --install "$build_root/$preset" --strip --prefix "$work/$preset"
+  done
+  cp "$work/windows/bin/zem.exe" "$dir/zem.exe"
+  cp "$work/windows64/bin/zem.exe" "$dir/zem64.exe"
   local indent='s/^/  /; s/^ *$//'
   awk -v version="$version" \
       -v credits="$(sed "$indent" assets/pages/credits.txt)" \
