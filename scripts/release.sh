@@ -111,12 +111,12 @@ normalise() {
   chmod -R u+rwX,go+rX,go-w "$@"
 }
 
-# The Windows zip: both executables, installed stripped, and the readme with the
-# credits and greetings pages as the intro shows them, in Windows line ends.
+# The Windows zip: both executables, installed stripped, and the readme
+# with the credits and greetings pages as the intro shows them, in Windows
+# line ends.
 make_zip() {
-  local dir=$work/windows
+  local dir=$work/zip preset
   mkdir -p "$dir"
-  local preset
   for preset in windows windows64; do
     cmake --install "$build_root/$preset" --strip --prefix "$work/$preset"
   done
