@@ -35,7 +35,8 @@ const char Usage[] =
     "  --version  print the version\n"
     "\n"
     "The assets folder defaults to the one in the source tree this tool was\n"
-    "built from.\n";
+    "built from (for a released tool: ./assets, so run it from the top of a\n"
+    "source tree).\n";
 
 }  // namespace
 
