@@ -112,8 +112,8 @@ normalise() {
 }
 
 # The Windows zip: both executables, installed stripped, and the readme
-# with the credits and greetings pages as the intro shows them, in Windows
-# line ends.
+# with the credits and greetings pages as the intro shows them and the
+# licence, in Windows line ends.
 make_zip() {
   local dir=$work/zip preset
   mkdir -p "$dir"
@@ -125,10 +125,12 @@ make_zip() {
   local indent='s/^/  /; s/^ *$//'
   awk -v version="$version" \
       -v credits="$(sed "$indent" assets/pages/credits.txt)" \
-      -v greetings="$(sed "$indent" assets/pages/greetings.txt)" '
+      -v greetings="$(sed "$indent" assets/pages/greetings.txt)" \
+      -v licence="$(sed "$indent" LICENSE)" '
     { gsub(/@VERSION@/, version) }
     /^@CREDITS@$/ { print credits; next }
     /^@GREETINGS@$/ { print greetings; next }
+    /^@LICENSE@$/ { print licence; next }
     { print }' docs/release/readme.txt.in | sed 's/$/\r/' >"$dir/readme.txt"
   normalise "$dir"
   local temp=$dist/.zem-$version-windows.zip.partial
