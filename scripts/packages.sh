@@ -22,6 +22,15 @@ ZEM_TEST_PACKAGES=(
   zlib1g-dev libpng-dev libfreetype-dev python3
 )
 
+# Making the release packages (scripts/release.sh) and checking them: git,
+# the Windows strip and objdump, manual pages from --help, zip, CPack's dependency
+# search (dpkg-shlibdeps), and the Debian package, desktop entry and
+# metainfo checkers.
+ZEM_RELEASE_PACKAGES=(
+  git binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 help2man zip unzip
+  dpkg-dev lintian desktop-file-utils appstream
+)
+
 zem_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs everything (Debian 12, as root or with sudo), builds every target
 # (the Linux build, the 32-bit and the 64-bit Windows builds) and runs every
-# test: the Windows tests under wine, the end-to-end tests under Xvfb. Exits
+# test: the Windows tests under wine, the end-to-end tests under Xvfb, and
+# the release made twice, compared and its packages tried out. Exits
 # non-zero when anything fails. Build directories go to ../zem-build beside
 # the source tree unless ZEM_BUILD_DIR says otherwise.
 #
@@ -23,7 +24,7 @@ echo "== packages"
 zem_as_root dpkg --add-architecture i386
 export DEBIAN_FRONTEND=noninteractive
 zem_as_root apt-get update
-zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}"
+zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}" "${ZEM_RELEASE_PACKAGES[@]}"
 
 # Whether this kernel runs 32-bit programs, found by running one: the i386
 # dynamic loader that wine32 brings is itself a 32-bit program.
@@ -62,6 +63,11 @@ else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
   ctest --test-dir "$build_root/windows" --output-on-failure -L static || status=1
 fi
+
+# The release: made twice from the committed tree in two clones and
+# compared, then its packages unpacked, installed and run.
+echo "== release: reproducible packages that work"
+bash "$source_dir/tests/release/reproducible.sh" || status=1
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests failed" >&2; fi
 exit $status

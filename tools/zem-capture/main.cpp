@@ -50,7 +50,8 @@ const char Usage[] =
     "                   of the frame times over the first page cycle (give at\n"
     "                   least --seconds 40 at 60 fps) and the time from start\n"
     "                   to the first frame\n"
-    "  --help           show this help\n";
+    "  --help           show this help\n"
+    "  --version        print the version\n";
 
 struct Options {
   int fps = 60;
@@ -85,6 +86,9 @@ Options ParseOptions(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
+      std::exit(ToolSuccess);
+    } else if (arg == "--version") {
+      std::puts("zem-capture " ZEM_VERSION);
       std::exit(ToolSuccess);
     } else if (arg == "--fps") {
       options.fps = static_cast<int>(ParseCount("--fps", value(), 1, 1000));
