@@ -10,14 +10,16 @@ ZEM_NATIVE_PACKAGES=(
 
 # Everything else the tests and tools use: the cross build and wine for the
 # Windows executable, googletest and benchmark, Xvfb and xdotool for the
-# end-to-end tests, image, sound and fuzzing tools, and zlib and FreeType
-# for the asset tools; python3 judges the end-to-end screenshots.
+# end-to-end tests, image, sound and fuzzing tools, zlib and FreeType for
+# the asset tools, FFmpeg's libraries for zem-capture's videos; python3
+# judges the end-to-end screenshots and the decoded videos.
 ZEM_TEST_PACKAGES=(
   g++-mingw-w64-i686 wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xvfb xdotool x11-utils imagemagick ffmpeg sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core
   zlib1g-dev libfreetype-dev python3
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 zem_as_root() {

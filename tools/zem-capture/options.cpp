@@ -101,6 +101,12 @@ void ParseFrameList(const char* list, std::set<int64_t>* at) {
   }
 }
 
+bool KnownPreset(const std::string& name) {
+  for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow", "slower", "veryslow"})
+    if (name == preset) return true;
+  return false;
+}
+
 void CheckOutput(const std::string& path, bool force) {
   const std::string problem = CheckOutputPath(path, force);
   if (!problem.empty()) Fail(problem);
@@ -155,7 +161,9 @@ Options ParseOptions(int argc, char** argv) {
       videoOnly = true;
     } else if (arg == "--preset") {
       options.video.preset = value();
-      if (options.video.preset.empty()) Fail("--preset needs a name (ultrafast ... veryslow)");
+      if (!KnownPreset(options.video.preset))
+        Fail("--preset wants ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or veryslow, not '" +
+             options.video.preset + "'");
       videoOnly = true;
     } else if (arg == "--sheet") {
       options.sheetPath = value();

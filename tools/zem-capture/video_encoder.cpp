@@ -293,7 +293,8 @@ std::string OpenVideo(const VideoSettings& settings, const std::string& temporar
   V.container = FindContainer(settings.path);
   if (!V.container) return VideoContainerProblem(settings.path);
   V.path = settings.path;
-  av_log_set_level(AV_LOG_ERROR);
+  // Every failure comes back as a value and is reported once, by the caller.
+  av_log_set_level(AV_LOG_QUIET);
   int result = avformat_alloc_output_context2(&V.format, nullptr, V.container->muxer, nullptr);
   if (result < 0 || !V.format) return std::string("this FFmpeg cannot write ") + V.container->muxer + " files";
   V.packet = av_packet_alloc();
