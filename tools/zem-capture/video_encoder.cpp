@@ -190,7 +190,7 @@ std::string OpenPictureEncoder(const VideoSettings& settings) {
                     : settings.scaler == VideoScaler::Lanczos ? SWS_LANCZOS
                                                               : SWS_BICUBIC;
   V.scaler = sws_getContext(StageWidth, StageHeight, AV_PIX_FMT_BGRA, V.stageWidth, V.stageHeight,
-                            AV_PIX_FMT_YUV420P, flags | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                            AV_PIX_FMT_YUV420P, flags, nullptr, nullptr, nullptr);
   if (!V.scaler) return "cannot make the picture scaler";
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
   sws_setColorspaceDetails(V.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);

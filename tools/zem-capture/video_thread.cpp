@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ bool Stopping = false;
 std::string FirstError;
 std::thread Thread;
 double WaitSeconds = 0.0;
+bool ExitHandlerSet = false;
 
 void EncodeJobs() {
   for (;;) {
@@ -52,9 +54,25 @@ void EncodeJobs() {
   }
 }
 
+// A program that fails while the thread runs ends it on the way out: the
+// jobs still queued are dropped, not encoded.
+void AbandonVideoThread() {
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    Stopping = true;
+    if (FirstError.empty()) FirstError = "abandoned";
+    Changed.notify_all();
+  }
+  if (Thread.joinable()) Thread.join();
+}
+
 }  // namespace
 
 void StartVideoThread() {
+  if (!ExitHandlerSet) {
+    std::atexit(AbandonVideoThread);
+    ExitHandlerSet = true;
+  }
   FreeJobs.clear();
   QueuedJobs.clear();
   for (VideoJob& job : Jobs) {
