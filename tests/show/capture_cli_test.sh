@@ -64,6 +64,10 @@ mkdir -p "$work/every"
 "$capture" --frames 7 --png "$work/every" --every 3 2>/dev/null || fail "--every run exits with $?"
 [[ $(ls "$work/every" | tr '\n' ' ') == "frame_000000.png frame_000003.png frame_000006.png " ]] ||
   fail "--every 3 wrote: $(ls "$work/every" | tr '\n' ' ')"
+# Frames already there are kept unless --force says otherwise.
+"$capture" --frames 7 --png "$work/every" --every 3 2>"$work/err" && fail "frames were overwritten without --force"
+grep -q "frame_000000.png exists" "$work/err" || fail "overwriting frames is refused as: $(cat "$work/err")"
+"$capture" --frames 7 --png "$work/every" --every 3 --force 2>/dev/null || fail "--force over frames exits with $?"
 
 # The music: silent before the share of sound of the music-start frame,
 # playing from there (capture_video_test.sh checks it sample for sample).

@@ -59,11 +59,13 @@ std::string PngPath(const Options& options, int64_t frame) {
 // No frame file is overwritten without --force.
 void CheckPngFiles(const Options& options, int64_t frames) {
   if (options.pngDir.empty() || options.force) return;
-  for (int64_t frame = 0; frame < frames; frame += options.every ? options.every : 1) {
-    if (!WantPng(options, frame)) continue;
+  auto check = [&](int64_t frame) {
     const std::string problem = CheckOutputPath(PngPath(options, frame), false);
     if (!problem.empty()) Fail(problem);
-  }
+  };
+  if (options.every)
+    for (int64_t frame = 0; frame < frames; frame += options.every) check(frame);
+  for (int64_t frame : options.at) check(frame);
 }
 
 // The stage as read back (blue, green, red, alpha; bottom row first) as an
