@@ -31,7 +31,7 @@ const char Usage[] =
     "                    scaled to fit and centred on black\n"
     "  --scale NAME      scaler: bicubic (default), lanczos or nearest\n"
     "  --crf N           H.264 quality, 0 (lossless) to 51 (default 18)\n"
-    "  --preset NAME     H.264 speed preset, ultrafast ... veryslow (default fast)\n"
+    "  --preset NAME     H.264 speed preset, ultrafast ... veryslow (default veryfast)\n"
     "\n"
     "Other outputs:\n"
     "  --sheet FILE.png  a contact sheet: frames at every show event and evenly\n"

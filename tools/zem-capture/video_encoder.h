@@ -18,9 +18,11 @@ struct VideoSettings {
   int width = 800;
   int height = 600;
   FrameRate rate;
-  // H.264 only: constant rate factor and x264 preset.
+  // H.264 only: constant rate factor and x264 preset. At 18 the show looks
+  // as drawn; the moving grain costs the same bits at any preset, and
+  // veryfast spends about half the time of the slower ones on them.
   int crf = 18;
-  std::string preset = "fast";
+  std::string preset = "veryfast";
   VideoScaler scaler = VideoScaler::Bicubic;
 };
 
