@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -35,6 +36,14 @@ namespace {
 
 // The exit status after Ctrl-C, as shells report a program ended by SIGINT.
 constexpr int InterruptedStatus = 130;
+
+// Processor time of the whole process, every thread included.
+double ProcessorSeconds() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 double Seconds() {
   return static_cast<double>(PlatformCounter()) / static_cast<double>(PlatformCounterFrequency());
@@ -110,6 +119,7 @@ void PrintFrameTimes(std::vector<double>& frameTimes, double startToFirst, doubl
 
 struct LoopTimes {
   double loop = 0.0;
+  double processor = 0.0;
   double render = 0.0;
   int64_t frames = 0;
 };
@@ -123,6 +133,9 @@ void PrintSplit(const LoopTimes& times, double fps) {
                static_cast<long long>(times.frames), times.loop, times.frames / fps / times.loop,
                times.render * perFrame, ReadbackSeconds() * perFrame, VideoScalingSeconds() * perFrame,
                VideoEncodingSeconds() * perFrame, VideoWaitSeconds() * perFrame);
+  // Wall-clock shares depend on what else the machine runs; processor time
+  // per frame does not.
+  std::fprintf(stderr, "processor time %.2f ms per frame, all threads\n", times.processor * perFrame);
 }
 
 //----------------------------------------------------------------------------
@@ -249,6 +262,7 @@ int main(int argc, char** argv) {
   LoopTimes times;
   StartProgress(frames, FramesPerSecond(options.rate));
   const double loopStart = Seconds();
+  const double processorStart = ProcessorSeconds();
   int64_t frame = 0;
   for (; frame < frames && !Interrupted(); ++frame) {
     const double frameStart = Seconds();
@@ -297,7 +311,12 @@ int main(int argc, char** argv) {
     ShowProgress(frame + 1);
   }
   DeliverPending(capture, true);
+  if (capture.video) {
+    const std::string error = StopVideoThread();
+    if (!error.empty()) FailVideo(error);
+  }
   times.loop = Seconds() - loopStart;
+  times.processor = ProcessorSeconds() - processorStart;
   times.frames = frame;
   EndProgress();
   std::fflush(stdout);
@@ -317,8 +336,7 @@ int main(int argc, char** argv) {
 
   // Finishing: the files are complete, then renamed to their final names.
   if (capture.video) {
-    std::string error = StopVideoThread();
-    if (error.empty()) error = FinishVideo();
+    std::string error = FinishVideo();
     CloseVideo();
     if (error.empty()) error = CommitOutput(videoTemporary, options.videoPath, options.force);
     if (!error.empty()) Fail(error);
