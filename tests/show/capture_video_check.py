@@ -120,10 +120,15 @@ def check_bars(path, frame, width, height):
     assert len(raw) == width * height, f"{path}: not {width} x {height}"
     x0, y0, w, h = stage_rect(width, height)
     row = lambda y: raw[y * width:(y + 1) * width]
+    # The encoder's deblocking may lift the few pixels next to the stage a
+    # little; further out the bars are black.
+    edge = 4
     for y in range(height):
         line = row(y)
-        bars = line[:x0] + line[x0 + w:]
+        bars = line[:max(x0 - edge, 0)] + line[x0 + w + edge:]
         assert max(bars, default=0) <= 2, f"{path}: bar pixel {max(bars)} on row {y}"
+        near = line[max(x0 - edge, 0):x0] + line[x0 + w:x0 + w + edge]
+        assert max(near, default=0) <= 12, f"{path}: pixel {max(near)} beside the stage on row {y}"
     # The opening lines run across the whole stage: their bright pixels
     # start and end at its edges and lie about its middle row.
     bright = [(x, y) for y in range(height) for x, v in enumerate(row(y)) if v > 96]
