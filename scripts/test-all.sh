@@ -45,7 +45,8 @@ fi
 cd "$source_dir"
 for preset in linux windows windows64; do
   echo "== build: $preset"
-  cmake --preset "$preset" -B "$build_root/$preset"
+  # The full suite: a test whose programs are missing fails the configure.
+  cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
   cmake --build "$build_root/$preset" -j2
 done
 

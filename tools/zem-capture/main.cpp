@@ -2,10 +2,10 @@
 // records it: a video with sound, a contact sheet, PNG frames, the sound as
 // WAV and the show's timeline. The same command always gives the same
 // frames, the same sound and the same timeline.
-#include "app/shell.h"
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
 #include "tools/zem-capture/capture_fail.h"

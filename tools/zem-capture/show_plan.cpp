@@ -3,7 +3,7 @@
 // "<frame> <event>", then "end <frame>" when the pass ended.
 #include "tools/zem-capture/show_plan.h"
 
-#include "app/shell.h"
+#include "show/show.h"
 #include "platform/offscreen/offscreen.h"
 #include "tools/zem-capture/show_events.h"
 
