@@ -11,8 +11,9 @@ ZEM_NATIVE_PACKAGES=(
 # Everything else the tests and tools use: the cross builds and wine (its
 # 32-bit and 64-bit loaders) for the Windows executables, googletest and
 # benchmark, Xvfb and xdotool for the end-to-end tests, image, sound and
-# fuzzing tools, and zlib, libpng and FreeType for the asset tools; python3
-# judges the end-to-end screenshots.
+# fuzzing tools, zlib, libpng and FreeType for the asset tools, FFmpeg's
+# libraries for zem-capture's videos; python3 judges the end-to-end
+# screenshots and the decoded videos.
 ZEM_TEST_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
@@ -20,6 +21,7 @@ ZEM_TEST_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core
   zlib1g-dev libpng-dev libfreetype-dev python3
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 # Making the release packages (scripts/release.sh) and checking them: git,
