@@ -47,6 +47,14 @@ void SoundDeviceUnlock(uint8_t* first, uint32_t firstBytes, uint8_t* second, uin
 // Stops playback and releases the buffer and the device.
 void SoundDeviceClose();
 
+// How often the device has played bytes that the writer had not refilled
+// since they last sounded: the writer fell a whole buffer behind the play
+// cursor, and a turn of stale sound went out. Each stall counts once, however
+// long it lasts. Nothing counts before the first refill (the silent buffer
+// of a stream that has not started is not a stall). Counted from
+// SoundDeviceOpen; readable from any thread.
+uint32_t SoundDeviceUnderruns();
+
 // ---------------------------------------------------------------------------
 // The streaming thread
 // ---------------------------------------------------------------------------

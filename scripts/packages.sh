@@ -13,14 +13,15 @@ ZEM_NATIVE_PACKAGES=(
 # benchmark, Xvfb and xdotool for the end-to-end tests, image, sound and
 # fuzzing tools, zlib, libpng and FreeType for the asset tools, FFmpeg's
 # libraries for zem-capture's videos; python3 judges the end-to-end
-# screenshots and the decoded videos.
+# screenshots, the sound and the decoded videos; ps (procps) sees that
+# nothing of the intro is left running.
 ZEM_TEST_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xvfb xdotool x11-utils imagemagick ffmpeg sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core
-  zlib1g-dev libpng-dev libfreetype-dev python3
+  zlib1g-dev libpng-dev libfreetype-dev python3 procps
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 

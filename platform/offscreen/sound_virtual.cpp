@@ -12,6 +12,14 @@ namespace {
 
 alignas(4) uint8_t Buffer[SoundBufferBytes];
 uint32_t Cursor;
+// Bytes played since the device opened, the cursor unwrapped; the play count
+// at the last cursor read; the count up to which the buffer holds refilled
+// sound (0 before the first refill); and the stall last counted.
+uint64_t Played;
+uint64_t PlayedAtCursor;
+uint64_t FreshUntil;
+uint64_t StallCounted;
+uint32_t Underruns;
 int Opened;
 int Playing;
 uint32_t Locks;
@@ -29,6 +37,8 @@ int SoundDeviceOpen(void*) {
   if (FailOpen) return 0;
   std::memset(Buffer, 0, sizeof Buffer);
   Cursor = 0;
+  Played = PlayedAtCursor = FreshUntil = StallCounted = 0;
+  Underruns = 0;
   Locks = 0;
   Playing = 0;
   Opened = 1;
@@ -44,6 +54,7 @@ int SoundDevicePlay() {
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   if (!Opened) return 0;
   *cursor = Cursor;
+  PlayedAtCursor = Played;
   return 1;
 }
 
@@ -66,12 +77,14 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
   return 1;
 }
 
-void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {}
+void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) { FreshUntil = PlayedAtCursor + SoundBufferBytes; }
 
 void SoundDeviceClose() {
   Opened = 0;
   Playing = 0;
 }
+
+uint32_t SoundDeviceUnderruns() { return Underruns; }
 
 // ---------------------------------------------------------------------------
 // Thread: the caller runs the passes itself
@@ -94,7 +107,15 @@ void SoundSleep(uint32_t milliseconds) {
 
 uint8_t* VirtualSoundBuffer() { return Buffer; }
 
-void VirtualSoundAdvance(uint32_t bytes) { Cursor = (Cursor + bytes % SoundBufferBytes) % SoundBufferBytes; }
+void VirtualSoundAdvance(uint32_t bytes) {
+  // Playing past the refilled sound is a stall, counted once.
+  if (FreshUntil != 0 && Played + bytes > FreshUntil && StallCounted != FreshUntil) {
+    StallCounted = FreshUntil;
+    ++Underruns;
+  }
+  Played += bytes;
+  Cursor = (Cursor + bytes % SoundBufferBytes) % SoundBufferBytes;
+}
 
 void VirtualSoundPlay(uint32_t bytes, void (*pass)(), uint8_t* out) {
   if (bytes > SoundBufferBytes) bytes = SoundBufferBytes;

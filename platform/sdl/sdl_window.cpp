@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include <csignal>
 #include <cstdio>
 
 SDL_Window* MainWindow;
@@ -20,6 +21,21 @@ int Fail(const char* what) {
   return 0;
 }
 
+// SDL's video drivers that show nothing on any screen. SDL falls back to
+// them when no display can be reached; the intro would then run unseen, so
+// it ends instead, unless one of them was asked for by name.
+const char* const UnseenVideoDrivers[] = {"offscreen", "dummy", "evdev"};
+
+int ShowsNothing(const char* driver) {
+  if (driver == nullptr) return 1;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && SDL_strcasecmp(asked, driver) == 0) return 0;
+  for (const char* unseen : UnseenVideoDrivers) {
+    if (SDL_strcasecmp(driver, unseen) == 0) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -31,7 +47,19 @@ int PlatformRegisterWindowClass() {
   // desktop fullscreen window stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video subsystem");
+  // SIGINT and SIGTERM end the show like closing the window: SDL turns them
+  // into a quit event, but only where they are at their default action, and
+  // a shell starts background programs with SIGINT ignored.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("no display to show the intro on");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (ShowsNothing(driver)) {
+    std::fprintf(stderr, "zem: no display to show the intro on (SDL offers only its '%s' video driver)\n",
+                 driver ? driver : "none");
+    SDL_Quit();
+    return 0;
+  }
   QuitRequestEvent = SDL_RegisterEvents(1);
   if (QuitRequestEvent == static_cast<uint32_t>(-1)) {
     SDL_Quit();
@@ -79,6 +107,13 @@ int PlatformCreateWindow(int32_t fullscreen, int32_t width, int32_t height) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
+  // A window never exceeds the screen's usable area; on a small screen the
+  // stage is scaled down into it.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (width > usable.w) width = usable.w;
+    if (height > usable.h) height = usable.h;
+  }
   if (fullscreen) {
     // Borderless over the whole desktop from the start, so the screen is
     // covered even where no window manager applies the fullscreen state.

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sound_device.h"
@@ -11,14 +13,30 @@
 namespace {
 
 alignas(4) uint8_t Ring[SoundBufferBytes];
-// Where the callback reads next; always a whole number of frames.
-std::atomic<uint32_t> Cursor{0};
+// Bytes the callback has played since the device opened; the play cursor is
+// this count round the ring, always a whole number of frames.
+std::atomic<uint64_t> Played{0};
+// The count up to which the ring holds sound the writer has refilled: a
+// refill at play count p leaves fresh sound up to p plus the ring's size.
+// 0 until the first refill.
+std::atomic<uint64_t> FreshUntil{0};
+// The writer's play count at its last cursor read (its own thread only).
+uint64_t PlayedAtCursor;
+// The stall last counted, by its FreshUntil, so that one stall counts once.
+uint64_t StallCounted;
+std::atomic<uint32_t> Underruns{0};
 SDL_AudioDeviceID Device;
 SDL_Thread* Thread;
 void (*ThreadRoutine)();
 
 void SDLCALL PlayRing(void*, Uint8* stream, int length) {
-  uint32_t cursor = Cursor.load(std::memory_order_relaxed);
+  const uint64_t played = Played.load(std::memory_order_relaxed);
+  const uint64_t fresh = FreshUntil.load(std::memory_order_acquire);
+  if (fresh != 0 && played + static_cast<uint64_t>(length) > fresh && StallCounted != fresh) {
+    StallCounted = fresh;
+    Underruns.fetch_add(1, std::memory_order_relaxed);
+  }
+  uint32_t cursor = static_cast<uint32_t>(played % SoundBufferBytes);
   uint32_t left = static_cast<uint32_t>(length);
   while (left > 0) {
     uint32_t chunk = SoundBufferBytes - cursor;
@@ -28,7 +46,15 @@ void SDLCALL PlayRing(void*, Uint8* stream, int length) {
     left -= chunk;
     cursor = (cursor + chunk) % SoundBufferBytes;
   }
-  Cursor.store(cursor, std::memory_order_release);
+  Played.store(played + static_cast<uint64_t>(length), std::memory_order_release);
+}
+
+// At the program's end, one line on stderr when the sound fell behind.
+void ReportUnderruns() {
+  const uint32_t underruns = Underruns.load(std::memory_order_relaxed);
+  if (underruns != 0) {
+    std::fprintf(stderr, "zem: the sound fell behind %u time%s\n", underruns, underruns == 1 ? "" : "s");
+  }
 }
 
 int SDLCALL RunThread(void*) {
@@ -43,8 +69,12 @@ int SDLCALL RunThread(void*) {
 // Device
 // ---------------------------------------------------------------------------
 
+// Without a device the show runs silent; the one line on stderr says why.
 int SoundDeviceOpen(void*) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "zem: no sound device (%s); running silent\n", SDL_GetError());
+    return 0;
+  }
   SDL_AudioSpec want;
   SDL_zero(want);
   want.freq = static_cast<int>(SoundSampleRate);
@@ -56,11 +86,18 @@ int SoundDeviceOpen(void*) {
   SDL_AudioSpec have;
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (Device == 0) {
+    std::fprintf(stderr, "zem: no sound device (%s); running silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
+  static const int reporting = std::atexit(ReportUnderruns);
+  static_cast<void>(reporting);
   std::memset(Ring, 0, sizeof Ring);
-  Cursor.store(0);
+  Played.store(0);
+  FreshUntil.store(0);
+  PlayedAtCursor = 0;
+  StallCounted = 0;
+  Underruns.store(0);
   return 1;
 }
 
@@ -72,7 +109,8 @@ int SoundDevicePlay() {
 
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   if (Device == 0) return 0;
-  *cursor = Cursor.load(std::memory_order_acquire);
+  PlayedAtCursor = Played.load(std::memory_order_acquire);
+  *cursor = static_cast<uint32_t>(PlayedAtCursor % SoundBufferBytes);
   return 1;
 }
 
@@ -95,7 +133,12 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
   return 1;
 }
 
-void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {}
+// The writer has refilled everything up to the cursor it last read.
+void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {
+  FreshUntil.store(PlayedAtCursor + SoundBufferBytes, std::memory_order_release);
+}
+
+uint32_t SoundDeviceUnderruns() { return Underruns.load(std::memory_order_relaxed); }
 
 void SoundDeviceClose() {
   if (Device == 0) return;

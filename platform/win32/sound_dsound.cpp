@@ -17,6 +17,37 @@ HANDLE ThreadHandle;
 DWORD ThreadIdentifier;
 void (*ThreadRoutine)();
 
+// Underruns. The buffer's play cursor only says where it stands in the
+// buffer, not how many turns it has made, so the writer's clock tells: when
+// more than a whole buffer's worth of time has passed between the cursor
+// read of one refill and the next read, the buffer has played round past
+// the refilled sound. Only the streaming thread touches these but the count.
+LARGE_INTEGER CounterFrequency;
+LARGE_INTEGER RefilledAt;   // counter at the cursor read of the last refill
+LARGE_INTEGER CursorReadAt; // counter at the last cursor read
+DWORD RefilledCursor;       // that refill's cursor
+DWORD LastCursor;
+int Refilled;               // 1 once a refill has happened since the last stall check
+volatile LONG Underruns;
+
+// Checks, at each cursor read, whether the buffer went round past what the
+// last refill left: the bytes played since then are the cursor's move plus
+// whole turns, and the elapsed time says how many turns there were.
+void CountUnderrun(DWORD cursor, LARGE_INTEGER now) {
+  if (!Refilled || CounterFrequency.QuadPart == 0) return;
+  const double seconds = static_cast<double>(now.QuadPart - RefilledAt.QuadPart) /
+                         static_cast<double>(CounterFrequency.QuadPart);
+  const double elapsedBytes = seconds * SoundSampleRate * SoundFrameBytes;
+  const DWORD moved = (cursor + SoundBufferBytes - RefilledCursor) % SoundBufferBytes;
+  // The nearest whole number of turns that fits the time.
+  const double turns = (elapsedBytes - moved) / SoundBufferBytes + 0.5;
+  if (turns >= 1.0) {
+    InterlockedIncrement(&Underruns);
+    // One stall counts once: wait for the next refill.
+    Refilled = 0;
+  }
+}
+
 DWORD WINAPI RunThread(LPVOID) {
   ThreadRoutine();
   return 0;
@@ -47,6 +78,9 @@ int SoundDeviceOpen(void* window) {
   BufferDescription.lpwfxFormat = &WaveFormat;
   BufferDescription.guid3DAlgorithm = GUID{};
   if (SoundObject->CreateSoundBuffer(&BufferDescription, &SoundBuffer, nullptr) != DS_OK) return 0;
+  QueryPerformanceFrequency(&CounterFrequency);
+  Refilled = 0;
+  Underruns = 0;
   return 1;
 }
 
@@ -58,6 +92,9 @@ int SoundDevicePlay() {
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   DWORD play = 0;
   if (!SoundBuffer || SoundBuffer->GetCurrentPosition(&play, nullptr) != DS_OK) return 0;
+  QueryPerformanceCounter(&CursorReadAt);
+  CountUnderrun(play, CursorReadAt);
+  LastCursor = play;
   *cursor = play;
   return 1;
 }
@@ -78,8 +115,15 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
 }
 
 void SoundDeviceUnlock(uint8_t* first, uint32_t firstBytes, uint8_t* second, uint32_t secondBytes) {
-  if (SoundBuffer) SoundBuffer->Unlock(first, firstBytes, second, secondBytes);
+  if (!SoundBuffer) return;
+  SoundBuffer->Unlock(first, firstBytes, second, secondBytes);
+  // Everything up to the last cursor read is refilled.
+  RefilledAt = CursorReadAt;
+  RefilledCursor = LastCursor;
+  Refilled = 1;
 }
+
+uint32_t SoundDeviceUnderruns() { return static_cast<uint32_t>(InterlockedCompareExchange(&Underruns, 0, 0)); }
 
 void SoundDeviceClose() {
   if (SoundBuffer) {

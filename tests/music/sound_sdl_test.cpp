@@ -46,3 +46,28 @@ TEST(SoundSdl, RingCursorLocksAndThread) {
 }
 
 }  // namespace
+
+// The ring counts a stall of the writer: nothing before the first refill,
+// then one underrun once the callback has played a whole ring past it.
+TEST(SoundSdl, RingCountsAStalledWriter) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
+  ASSERT_EQ(SoundDevicePlay(), 1);
+  // A quarter of a second and more of the silent new ring: not a stall.
+  SoundSleep(400);
+  EXPECT_EQ(SoundDeviceUnderruns(), 0u);
+
+  uint32_t cursor = 0;
+  uint8_t *a = nullptr, *b = nullptr;
+  uint32_t aBytes = 0, bBytes = 0;
+  ASSERT_EQ(SoundDeviceGetPlayCursor(&cursor), 1);
+  ASSERT_EQ(SoundDeviceLock(cursor, SoundBufferBytes, &a, &aBytes, &b, &bBytes), 1);
+  SoundDeviceUnlock(a, aBytes, b, bBytes);
+  // The writer stalls: within a little over a turn of the ring the count
+  // fires, once.
+  for (int wait = 0; wait < 300 && SoundDeviceUnderruns() == 0; ++wait) SoundSleep(10);
+  EXPECT_EQ(SoundDeviceUnderruns(), 1u);
+  SoundSleep(300);
+  EXPECT_EQ(SoundDeviceUnderruns(), 1u);
+  SoundDeviceClose();
+}

@@ -1,0 +1,65 @@
+#!/bin/bash
+# A long fuzzing campaign: builds every fuzz target (clang, address and
+# undefined-behaviour sanitizers) and runs each in turn for M minutes,
+# printing libFuzzer's final statistics, then merges what it found into a
+# minimised corpus kept outside the source tree, from which the next
+# campaign starts.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}
+
+usage() {
+  cat <<USAGE
+usage: $0 [--minutes M] [--corpus DIR] [--only NAME]
+  --minutes M   minutes per target (default 10)
+  --corpus DIR  where the merged corpora live (default $build_root/fuzz-corpus)
+  --only NAME   run only the target NAME (music_module_fuzz, music_mixer_fuzz,
+                module_source_fuzz, assets_picture_fuzz)
+Builds in $build_root/fuzz-build (ZEM_BUILD_DIR moves it). Exits non-zero
+when a target finds a fault; its input is left in the corpus folder's
+artifacts.
+USAGE
+}
+
+minutes=10
+corpus=$build_root/fuzz-corpus
+only=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --help | -h) usage; exit 0 ;;
+    --version) echo "fuzz.sh (ZEM)"; exit 0 ;;
+    --minutes) minutes=${2:?--minutes needs a number}; shift 2 ;;
+    --corpus) corpus=${2:?--corpus needs a folder}; shift 2 ;;
+    --only) only=${2:?--only needs a target name}; shift 2 ;;
+    *) echo "fuzz.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
+  esac
+done
+case $minutes in
+  '' | *[!0-9]*) echo "fuzz.sh: --minutes wants a whole number, not '$minutes'" >&2; exit 2 ;;
+esac
+case $(cd "$(dirname "$corpus")" 2>/dev/null && pwd)/ in
+  "$source_dir"/*) echo "fuzz.sh: the corpus must live outside the source tree" >&2; exit 2 ;;
+esac
+
+# Only the configure step of the main build is needed: it writes one
+# script per fuzz target.
+build=$build_root/fuzz-build
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mkdir -p "$corpus"
+corpus=$(cd "$corpus" && pwd)
+
+# libFuzzer's running commentary only on a terminal.
+quiet=1
+[ -t 2 ] && quiet=0
+
+status=0
+for script in "$build"/fuzz/*.cmake; do
+  name=$(basename "$script" .cmake)
+  [ -n "$only" ] && [ "$name" != "$only" ] && continue
+  echo "== $name: $minutes min"
+  if ! cmake -DSECONDS=$((minutes * 60)) -DCAMPAIGN_DIR="$corpus" -DQUIET=$quiet -P "$script"; then
+    echo "== $name found a fault: see $corpus/$name/artifacts" >&2
+    status=1
+  fi
+done
+exit $status

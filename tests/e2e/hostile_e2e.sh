@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The Linux intro in hostile surroundings, each ending as designed:
+#   no-sound        no sound device: the show runs silent, one line on stderr
+#   no-display      no display at all: one line on stderr and a quick end,
+#                   never a show that runs unseen
+#   small-screen    a 640 x 480 screen: the window fits the screen and the
+#                   show runs and ends with Escape
+#   sigterm-opening, sigint-opening, sigterm-cycle, sigint-cycle
+#                   the signal during the opening lines or the page cycle:
+#                   status 0 and nothing of the intro left running
+#   close-question  the question box closed instead of answered: status 0
+#                   and no main window
+#
+# usage: hostile_e2e.sh PATH/zem CLOSE-HELPER SCENARIO
+# Needs Xvfb, xdotool, ImageMagick's import and python3.
+set -u
+here=$(dirname "$0")
+. "$here/e2e_lib.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 PROGRAM CLOSE-HELPER SCENARIO" >&2; exit 2; }
+program=$1 closer=$2 scenario=$3
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+# The intro in the background, its own process recorded (e2e_start_intro);
+# intro_pid keeps it after the exit, for the look at what is left.
+intro_pid=
+start_intro() {
+  e2e_start_intro native "$program"
+  intro_pid=$E2E_INTRO_PID
+}
+
+# Nothing of the intro is left: not the process, not any child of it.
+check_nothing_left() {
+  kill -0 "$intro_pid" 2>/dev/null && e2e_fail "$scenario: the intro is still running"
+  [ -z "$(ps -o pid= --ppid "$intro_pid" 2>/dev/null)" ] || e2e_fail "$scenario: a child of the intro is still running"
+}
+
+# The intro said exactly one line (it writes nothing to stdout), matching
+# PATTERN.
+check_one_line() {
+  local lines
+  lines=$(wc -l <"$E2E_WORK/intro.log")
+  [ "$lines" = 1 ] && grep -q "$1" "$E2E_WORK/intro.log" ||
+    { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: the intro did not say one line about '$1'"; }
+  echo "the intro said: $(cat "$E2E_WORK/intro.log")"
+}
+
+check_status_0() {
+  [ "$E2E_STATUS" = 0 ] || { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: exit status $E2E_STATUS, not 0"; }
+}
+
+# The main window after answering No: "ID WIDTH HEIGHT X Y".
+main_window() {
+  e2e_answer native no >&2
+  e2e_wait_window 60 '$2 >= 400' || e2e_fail "$scenario: no main window appeared"
+}
+
+# shows MOMENT: whether the window now shows that moment of the show.
+shows() {
+  local id w h x y
+  read -r id w h x y <<<"$main"
+  import -window root -crop "${w}x${h}+$x+$y" +repage -depth 8 "$E2E_WORK/shot.ppm" 2>/dev/null &&
+    python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>/dev/null
+}
+
+case $scenario in
+  no-display)
+    # No X server, no Wayland: SDL may still start a driver that shows
+    # nothing; the intro must notice and end. A console login has a runtime
+    # folder of its own (without one, the Wayland library's probe complains
+    # on stderr by itself).
+    mkdir -m 700 "$E2E_WORK/runtime"
+    unset DISPLAY WAYLAND_DISPLAY
+    export XDG_RUNTIME_DIR=$E2E_WORK/runtime
+    start_intro
+    e2e_wait_exit 30
+    check_one_line "no display"
+    check_nothing_left
+    ;;
+  no-sound)
+    e2e_start_xvfb 1024x768
+    SDL_AUDIODRIVER=none-such start_intro
+    main=$(main_window)
+    sleep 2
+    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+    check_one_line "no sound device"
+    read -r _ _ _ x y <<<"$main"
+    xdotool mousemove $((x + 400)) $((y + 300))
+    xdotool keydown Escape
+    e2e_wait_exit 60
+    xdotool keyup Escape
+    check_status_0
+    check_one_line "no sound device"
+    ;;
+  small-screen)
+    e2e_start_xvfb 640x480
+    start_intro
+    main=$(main_window)
+    read -r _ w h x y <<<"$main"
+    echo "main window $w x $h at $x,$y"
+    ((w <= 640 && h <= 480 && x >= 0 && y >= 0)) || e2e_fail "$scenario: the window does not fit the 640 x 480 screen"
+    sleep 2
+    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    xdotool keydown Escape
+    e2e_wait_exit 60
+    xdotool keyup Escape
+    check_status_0
+    check_nothing_left
+    ;;
+  sigterm-opening | sigint-opening | sigterm-cycle | sigint-cycle)
+    signal=${scenario%-*}
+    e2e_start_xvfb 1024x768
+    start_intro
+    main=$(main_window)
+    if [[ $scenario == *-cycle ]]; then
+      # The page cycle: a held page on its grain, within about two minutes
+      # (a frame under llvmpipe on a busy machine can take a while, and the
+      # show's clock follows the frames).
+      for _ in $(seq 240); do
+        shows hold && break
+        sleep 0.5
+      done
+      shows hold || e2e_fail "$scenario: no held page was seen"
+      echo "the page cycle is on"
+    else
+      shows opening || e2e_fail "$scenario: the opening was already over"
+      echo "the opening is on"
+    fi
+    kill -"${signal^^}" "$E2E_INTRO_PID"
+    e2e_wait_exit 30
+    check_status_0
+    check_nothing_left
+    ;;
+  close-question)
+    e2e_start_xvfb 1024x768
+    start_intro
+    box=$(e2e_question) || exit 1
+    read -r id _ <<<"$box"
+    "$closer" "$id" || e2e_fail "$scenario: could not send the close request"
+    e2e_wait_exit 30
+    check_status_0
+    e2e_main_window_seen && e2e_fail "$scenario: a main window was mapped after the box was closed"
+    check_nothing_left
+    ;;
+  *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
+esac
+echo "PASS: $scenario"

@@ -1,0 +1,79 @@
+// zem-soak: long runs of the show and the music, checked as they go.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/zem-soak/soak.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: zem-soak [--show-hours H] [--render-minutes M] [--music-hours H] [--fps N]\n"
+    "Runs the ZEM intro offscreen for a long time and checks it as it goes.\n"
+    "\n"
+    "  --show-hours H      H hours of show time, updates only: the page cycle keeps\n"
+    "                      the cadence its timeline predicts, no piece position or\n"
+    "                      timer becomes NaN or infinite, memory stays flat\n"
+    "  --render-minutes M  M minutes of show time, updated and rendered: no GL\n"
+    "                      error, memory flat after the first page cycle\n"
+    "  --music-hours H     H hours of the intro's music through the stream: every\n"
+    "                      loop after the first is sample-identical to the one\n"
+    "                      before, no NaN in the echo lines, no voice stuck on\n"
+    "  --fps N             updates per second of show time (default 60)\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "Figures go to stdout; faults to stderr, and the exit status is 1.\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "zem-soak: %s\n", message.c_str());
+  std::exit(2);
+}
+
+double ParseAmount(const char* option, const char* text, double most) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (errno || end == text || *end || !(value > 0.0) || value > most)
+    Fail(std::string(option) + " wants a number above 0 and at most " + std::to_string(static_cast<int>(most)) +
+         ", not '" + text + "'");
+  return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SoakOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Fail(arg + " needs a value (see --help)");
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("zem-soak 1");
+      return 0;
+    } else if (arg == "--show-hours") {
+      options.showHours = ParseAmount("--show-hours", value(), 1000);
+    } else if (arg == "--render-minutes") {
+      options.renderMinutes = ParseAmount("--render-minutes", value(), 6000);
+    } else if (arg == "--music-hours") {
+      options.musicHours = ParseAmount("--music-hours", value(), 1000);
+    } else if (arg == "--fps") {
+      options.fps = static_cast<int>(ParseAmount("--fps", value(), 1000));
+    } else {
+      Fail("unknown option '" + arg + "' (see --help)");
+    }
+  }
+  if (options.showHours == 0 && options.renderMinutes == 0 && options.musicHours == 0)
+    Fail("give --show-hours, --render-minutes or --music-hours (see --help)");
+  int held = 1;
+  if (options.showHours > 0) held &= SoakShow(options, false);
+  if (options.renderMinutes > 0) held &= SoakShow(options, true);
+  if (options.musicHours > 0) held &= SoakMusic(options);
+  return held ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+// Progress lines and the memory figure.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "tools/zem-soak/soak.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point LastShown;
+bool Shown = false;
+
+}  // namespace
+
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (!file) return 0;
+  if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(file);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void ShowProgress(const char* what, double done, double total) {
+  if (!isatty(STDERR_FILENO)) return;
+  const Clock::time_point now = Clock::now();
+  if (Shown && now - LastShown < std::chrono::seconds(1)) return;
+  LastShown = now;
+  Shown = true;
+  std::fprintf(stderr, "\rzem-soak: %s %.1f%%   ", what, total > 0 ? 100.0 * done / total : 100.0);
+}
+
+void EndProgress() {
+  if (Shown) std::fprintf(stderr, "\r%60s\r", "");
+  Shown = false;
+}
