@@ -31,6 +31,11 @@ int GatheredOverflow = 0;
 unsigned PrimitiveMode = 0;
 int InsideBegin = 0;
 
+// A unit of the layer's own, holding a 1 x 1 white texture; the rooms above
+// use unit 0 only.
+constexpr unsigned IdleTextureUnit = 1;
+GLuint IdleTexture = 0;
+
 GLuint Program = 0;
 GLuint VertexArray = 0;
 GLuint VertexBuffer = 0;
@@ -91,8 +96,11 @@ void SetUniforms() {
   glUniform4fv(Uniforms.materialAmbient, 1, Pipeline.materialAmbient);
   glUniform4fv(Uniforms.materialDiffuse, 1, Pipeline.materialDiffuse);
   glUniform1i(Uniforms.colorMaterial, Pipeline.colorMaterial);
-  glUniform1i(Uniforms.texturing, Pipeline.texture2D && Pipeline.boundTexture2D != 0 ? 1 : 0);
-  glUniform1i(Uniforms.sampler, 0);
+  const int texturing = Pipeline.texture2D && Pipeline.boundTexture2D != 0 ? 1 : 0;
+  glUniform1i(Uniforms.texturing, texturing);
+  // Untextured draws sample the layer's own unit: WebGL refuses a draw whose
+  // sampler reads a texture the framebuffer is drawing into, used or not.
+  glUniform1i(Uniforms.sampler, texturing ? 0 : static_cast<int>(IdleTextureUnit));
   glUniform1i(Uniforms.flatShading, Pipeline.flatShading);
 }
 
@@ -116,6 +124,14 @@ int FixedReady() {
   GatheredCount = 0;
   Program = BuildFixedProgram(Uniforms);
   if (!Program) return 0;
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &IdleTexture);
+  glActiveTexture(GL_TEXTURE0 + IdleTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, IdleTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glActiveTexture(GL_TEXTURE0);
   glGenVertexArrays(1, &VertexArray);
   glGenBuffers(1, &VertexBuffer);
   glBindVertexArray(VertexArray);
