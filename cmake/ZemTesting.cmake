@@ -33,3 +33,23 @@ function(zem_add_test name)
       PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
   endif()
 endfunction()
+
+# How the Windows builds' programs are started by the test scripts: the
+# 32-bit build through `wine` with its prefix in WINEPREFIX, the 64-bit
+# build through cmake/wine64.sh with its prefix in ZEM_WINE64_PREFIX.
+if(ZEM_WINDOWS)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ZEM_WINE_KIND wine64)
+    set(ZEM_WINE_PREFIX_VARIABLE ZEM_WINE64_PREFIX)
+    find_program(ZEM_WINE_LOADER wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  else()
+    set(ZEM_WINE_KIND wine)
+    set(ZEM_WINE_PREFIX_VARIABLE WINEPREFIX)
+    find_program(ZEM_WINE_LOADER wine)
+  endif()
+  if(ZEM_WINE_LOADER)
+    set(ZEM_WINE_FOUND ON)
+  else()
+    set(ZEM_WINE_FOUND OFF)
+  endif()
+endif()

@@ -8,12 +8,14 @@ ZEM_NATIVE_PACKAGES=(
   xfonts-base
 )
 
-# Everything else the tests and tools use: the cross build and wine for the
-# Windows executable, googletest and benchmark, Xvfb and xdotool for the
-# end-to-end tests, image, sound and fuzzing tools, and zlib and FreeType
-# for the asset tools; python3 judges the end-to-end screenshots.
+# Everything else the tests and tools use: the cross builds and wine (its
+# 32-bit and 64-bit loaders) for the Windows executables, googletest and
+# benchmark, Xvfb and xdotool for the end-to-end tests, image, sound and
+# fuzzing tools, and zlib and FreeType for the asset tools; python3 judges
+# the end-to-end screenshots.
 ZEM_TEST_PACKAGES=(
-  g++-mingw-w64-i686 wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xvfb xdotool x11-utils imagemagick ffmpeg sox
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core

@@ -1,16 +1,21 @@
 #!/bin/bash
-# Installs everything (Debian 12, as root or with sudo), builds both targets
-# (the Linux build and the 32-bit Windows build) and runs every test of both:
-# the Windows tests under wine, the end-to-end tests under Xvfb. Exits
+# Installs everything (Debian 12, as root or with sudo), builds every target
+# (the Linux build, the 32-bit and the 64-bit Windows builds) and runs every
+# test: the Windows tests under wine, the end-to-end tests under Xvfb. Exits
 # non-zero when anything fails. Build directories go to ../zem-build beside
 # the source tree unless ZEM_BUILD_DIR says otherwise.
+#
+# The 64-bit Windows tests run on every machine, through wine's 64-bit
+# loader. The 32-bit ones need a kernel that runs 32-bit programs: where it
+# cannot, the 32-bit build is still made and its executable checked, and one
+# line says that its tests were not run.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}
 . "$source_dir/scripts/packages.sh"
 
 if [ "${1:-}" = --help ]; then
-  echo "usage: $0    install, build both targets and run every test"
+  echo "usage: $0    install, build every target and run every test"
   exit 0
 fi
 
@@ -20,25 +25,42 @@ export DEBIAN_FRONTEND=noninteractive
 zem_as_root apt-get update
 zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}"
 
-echo "== wine prefix"
+# Whether this kernel runs 32-bit programs, found by running one: the i386
+# dynamic loader that wine32 brings is itself a 32-bit program.
+if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  runs_32bit=1
+else
+  runs_32bit=0
+fi
+
+echo "== wine prefixes"
 # Quietly, and without offering to install Mono or Gecko.
 export WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-wineserver -w || true
+if [ $runs_32bit = 1 ]; then
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+"$source_dir/cmake/wine64.sh" --init
 
 cd "$source_dir"
-echo "== build: linux"
-cmake --preset linux -B "$build_root/linux"
-cmake --build "$build_root/linux" -j2
-echo "== build: windows"
-cmake --preset windows -B "$build_root/windows"
-cmake --build "$build_root/windows" -j2
+for preset in linux windows windows64; do
+  echo "== build: $preset"
+  cmake --preset "$preset" -B "$build_root/$preset"
+  cmake --build "$build_root/$preset" -j2
+done
 
 status=0
 echo "== tests: linux"
 ctest --test-dir "$build_root/linux" --output-on-failure -j2 || status=1
-echo "== tests: windows (under wine)"
-ctest --test-dir "$build_root/windows" --output-on-failure -j2 || status=1
+echo "== tests: windows64 (under 64-bit wine)"
+ctest --test-dir "$build_root/windows64" --output-on-failure -j2 || status=1
+if [ $runs_32bit = 1 ]; then
+  echo "== tests: windows (under wine)"
+  ctest --test-dir "$build_root/windows" --output-on-failure -j2 || status=1
+else
+  echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
+  ctest --test-dir "$build_root/windows" --output-on-failure -L static || status=1
+fi
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests failed" >&2; fi
 exit $status

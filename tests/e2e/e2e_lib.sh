@@ -5,6 +5,9 @@ E2E_WORK=$(mktemp -d)
 E2E_XVFB_PID=
 E2E_INTRO_PID=
 E2E_STATUS=
+E2E_WINE_PREFIX=
+# 64-bit Windows programs start through wine's 64-bit loader.
+E2E_WINE64=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/wine64.sh
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -15,9 +18,9 @@ e2e_cleanup() {
   if [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; then kill "$E2E_INTRO_PID" 2>/dev/null; fi
   # A private prefix's server is ours alone: end it with the test, so the
   # next test's server looks at its own screen afresh.
-  if [ -n "${E2E_PRIVATE_WINE:-}" ]; then
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
+  if [ -n "$E2E_WINE_PREFIX" ]; then
+    WINEPREFIX=$E2E_WINE_PREFIX wineserver -k 2>/dev/null
+    WINEPREFIX=$E2E_WINE_PREFIX wineserver -w 2>/dev/null
   fi
   if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null; fi
   rm -rf "$E2E_WORK"
@@ -38,16 +41,22 @@ e2e_start_xvfb() {
   echo "Xvfb on $DISPLAY ($1)"
 }
 
-# e2e_start_intro native|wine PROGRAM: runs the intro in the background; its
-# exit status lands in $E2E_WORK/status.
+# e2e_start_intro native|wine|wine64 PROGRAM: runs the intro in the
+# background; its exit status lands in $E2E_WORK/status. A 32-bit .exe runs
+# in WINEPREFIX, a 64-bit one in ZEM_WINE64_PREFIX (see cmake/wine64.sh).
 e2e_start_intro() {
   local kind=$1 program=$2
-  if [ "$kind" = wine ]; then
-    [ -n "${WINEPREFIX:-}" ] && E2E_PRIVATE_WINE=1
-    (WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") &
-  else
-    ("$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") &
-  fi
+  case $kind in
+    wine)
+      # A private prefix's server is ended with the test.
+      E2E_WINE_PREFIX=${WINEPREFIX:-}
+      (WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+    wine64)
+      E2E_WINE_PREFIX=${ZEM_WINE64_PREFIX:-}
+      (WINEDEBUG=-all "$E2E_WINE64" "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+    *)
+      ("$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+  esac
   E2E_INTRO_PID=$!
 }
 
@@ -105,7 +114,7 @@ e2e_wait_window() {
   return 1
 }
 
-# e2e_answer native|wine yes|no|cancel: answers the start-up question as a
+# e2e_answer native|wine|wine64 yes|no|cancel: answers the start-up question as a
 # person would, with the keyboard (and, for SDL's "No", the mouse).
 e2e_answer() {
   local kind=$1 answer=$2 box id w h x y
@@ -120,7 +129,7 @@ e2e_answer() {
   case "$kind/$answer" in
     */yes) xdotool key Return ;;
     */cancel) xdotool key Escape ;;
-    wine/no) xdotool key n ;;
+    wine*/no) xdotool key n ;;
     # SDL's box has no key for "No": click the middle of its three buttons,
     # which sit in a row near the bottom of the box.
     native/no) xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1 ;;

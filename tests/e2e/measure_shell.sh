@@ -3,13 +3,13 @@
 # question ("No") to the first swapped frame, five runs and their median, and
 # the frame rate of the empty frame loop.
 #
-# usage: measure_shell.sh native|wine PROBE
-#   PROBE is zem_startup_probe (native) or zem_startup_probe.exe (wine) from
+# usage: measure_shell.sh native|wine|wine64 PROBE
+#   PROBE is zem_startup_probe (native) or zem_startup_probe.exe (wine, wine64) from
 #   the build's tests/e2e directory.
 set -u
 here=$(dirname "$0")
 . "$here/e2e_lib.sh"
-[ $# -eq 2 ] || { echo "usage: $0 native|wine PROBE" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 native|wine|wine64 PROBE" >&2; exit 2; }
 kind=$1 probe=$2
 [ -x "$probe" ] || [ -f "$probe" ] || { echo "$0: no probe at $probe" >&2; exit 2; }
 
@@ -23,7 +23,7 @@ for run in 1 2 3 4 5; do
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
   sleep 0.5
   answered=$(($(date +%s%N) / 1000))
-  if [ "$kind" = wine ]; then xdotool key n; else xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1; fi
+  if [ "$kind" != native ]; then xdotool key n; else xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1; fi
   e2e_wait_exit 60
   first=$(awk '/^first-swap-epoch-us/ {print $2}' "$E2E_WORK/intro.log")
   [ -n "$first" ] || e2e_fail "the probe printed no first-frame time: $(cat "$E2E_WORK/intro.log")"

@@ -2,7 +2,7 @@
 # End to end, as a person would: start the intro under a private Xvfb, answer
 # the question, then end it one of the ways a person can.
 #
-# usage: shell_e2e.sh native|wine PROGRAM CLOSE-HELPER SCENARIO
+# usage: shell_e2e.sh native|wine|wine64 PROGRAM CLOSE-HELPER SCENARIO
 #   escape      No, then Escape in the window
 #   click       No, then a left click in the client area
 #   close       No, then the window's close request
@@ -12,13 +12,13 @@ set -u
 here=$(dirname "$0")
 . "$here/e2e_lib.sh"
 
-[ $# -eq 4 ] || { echo "usage: $0 native|wine PROGRAM CLOSE-HELPER SCENARIO" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 native|wine|wine64 PROGRAM CLOSE-HELPER SCENARIO" >&2; exit 2; }
 kind=$1 program=$2 closer=$3 scenario=$4
 
 # The Windows intro asks for 800 x 600 itself in fullscreen; a virtual screen
 # offers no other mode, so its fullscreen run gets a screen of that size.
 screen=1024x768
-[ "$kind/$scenario" = wine/fullscreen ] && screen=800x600
+[ "$kind" != native ] && [ "$scenario" = fullscreen ] && screen=800x600
 e2e_start_xvfb "$screen"
 screen_w=${screen%x*} screen_h=${screen#*x}
 

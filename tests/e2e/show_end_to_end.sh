@@ -4,7 +4,8 @@
 # check the exit status and the sound that was played.
 #
 # usage: show_end_to_end.sh native PATH/zem
-#        show_end_to_end.sh wine PATH/zem.exe
+#        show_end_to_end.sh wine PATH/zem.exe       (32-bit)
+#        show_end_to_end.sh wine64 PATH/zem.exe     (64-bit)
 #
 # Sound is captured through SDL's disk driver (native) or through an ALSA
 # file plugin over the null device, set up in a temporary HOME (wine).
@@ -14,8 +15,8 @@ set -u
 
 mode=${1:-}
 program=${2:-}
-if [[ $mode != native && $mode != wine ]] || [[ -z $program ]]; then
-  echo "usage: $0 native|wine PROGRAM" >&2
+if [[ $mode != native && $mode != wine && $mode != wine64 ]] || [[ -z $program ]]; then
+  echo "usage: $0 native|wine|wine64 PROGRAM" >&2
   exit 2
 fi
 if [[ ! -x $program && ! -f $program ]]; then
@@ -52,10 +53,15 @@ if [[ $mode == native ]]; then
 else
   # Wine runs in a prefix of its own, made afresh for this run unless one is
   # given: a shared prefix's server may be ended by other programs' tests.
-  export WINEPREFIX=${WINEPREFIX:-$work/prefix}
   export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-  if [[ ! -d $WINEPREFIX ]]; then
-    wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $WINEPREFIX"
+  if [[ $mode == wine ]]; then
+    export WINEPREFIX=${WINEPREFIX:-$work/prefix}
+    if [[ ! -d $WINEPREFIX ]]; then
+      wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $WINEPREFIX"
+    fi
+  else
+    export ZEM_WINE64_PREFIX=${ZEM_WINE64_PREFIX:-$work/prefix}
+    "$E2E_WINE64" --init || fail "cannot make a 64-bit wine prefix at $ZEM_WINE64_PREFIX"
   fi
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
@@ -66,7 +72,7 @@ pcm.!default {
   format "raw"
 }
 ASOUND
-  HOME=$work/home e2e_start_intro wine "$program"
+  HOME=$work/home e2e_start_intro "$mode" "$program"
 fi
 
 # ---------------------------------------------------------------------------
@@ -129,7 +135,7 @@ e2e_intro_running || fail "the program ended on its own"
 # Without a window manager the keyboard follows the pointer (SDL) or the
 # focus that is set by hand (wine).
 xdotool mousemove $((wx + 400)) $((wy + 300))
-if [[ $mode == wine ]]; then
+if [[ $mode != native ]]; then
   xdotool windowfocus "$(xdotool search --name '^ZEM$' | tail -1)" 2>/dev/null
 fi
 sleep 0.3

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <set>
 
@@ -20,7 +21,7 @@ TEST(ModuleFacts, LayoutAsTheIntroExpects) {
   ASSERT_EQ(ParseModule(Bytes(), (int32_t)ZemModuleSize), 1);
   struct Fact {
     const char* name;
-    long actual, expected;
+    std::ptrdiff_t actual, expected;
   } facts[] = {
       {"channel count", Module.channelCount, 4},
       {"song length", Module.songLength, 76},
