@@ -94,7 +94,20 @@ Module.zem = (function () {
   // Frames
   // ---------------------------------------------------------------------
   var frameTimes = [];
+  // A test hook: the next frame's pixels, read back before it is shown
+  // (RGBA rows, bottom row first), however slow the page's screenshots are.
+  var captures = [];
+  function captureFrame() {
+    return new Promise(function (resolve) { captures.push(resolve); });
+  }
   function nextFrame() {
+    if (captures.length) {
+      var gl = GL.currentContext.GLctx;
+      var pixels = new Uint8Array(800 * 600 * 4);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.readPixels(0, 0, 800, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      captures.splice(0).forEach(function (resolve) { resolve(pixels); });
+    }
     frameTimes.push(performance.now());
     if (frameTimes.length > 100000) frameTimes.shift();
     return new Promise(function (resolve) {
@@ -254,5 +267,6 @@ Module.zem = (function () {
     soundStop: sound.stop,
     sound: sound,
     frameTimes: frameTimes,
+    captureFrame: captureFrame,
   };
 })();

@@ -86,20 +86,37 @@ async function frameCount(page) {
   return page.evaluate(() => (window.Module && Module.zem ? Module.zem.frameTimes.length : 0));
 }
 
-// A screenshot of the stage, as a PPM file.
+// The stage's next frame, as a PPM file. The page reads the frame back as
+// it is drawn: a screenshot through the browser's compositor can take
+// seconds on a busy machine, longer than some phases of the show last.
 async function snap(page, name) {
-  const png = path.join(work, `${name}.png`), ppm = path.join(work, `${name}.ppm`);
-  await page.screenshot({ path: png, clip: { x: 0, y: 0, width: 800, height: 600 } });
-  execFileSync('convert', [png, '-depth', '8', `ppm:${ppm}`]);
+  const ppm = path.join(work, `${name}.ppm`);
+  const started = Date.now();
+  const rgba = Buffer.from(await page.evaluate(async () => {
+    const pixels = await Module.zem.captureFrame();
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    return btoa(text);
+  }), 'base64');
+  const width = 800, height = 600;
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x)
+      rgba.copy(rgb, (y * width + x) * 3, ((height - 1 - y) * width + x) * 4, ((height - 1 - y) * width + x) * 4 + 3);
+  fs.writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), rgb]));
+  if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${name}: ${Date.now() - started} ms`);
   return ppm;
 }
 
 // Whether a screenshot shows that moment of the show (show_frame_check.py).
+// ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
 function judge(moment, ppm) {
   try {
-    execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'pipe'] });
+    execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'ignore'] });
+    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: yes`);
     return true;
   } catch (e) {
+    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no`);
     return false;
   }
 }
@@ -140,17 +157,19 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   // The phases, watched in order as the desktop end-to-end test does; the
   // opening is short, so it is watched as closely as screenshots allow from
   // the moment of the answer.
-  let opening = 0;
+  let opening = 0, reveal = false;
   await waitUntil('the lines never arrived at the edges', 40, async () => {
     const frame = await snap(page, 'watch');
     if (judge('opening', frame)) {
       if (judge('parting', frame)) opening += 1;
       return false;
     }
+    // The frame that shows the lines arrived may show the tiles already.
+    reveal = judge('reveal', frame);
     return judge('arrived', frame);
   }, 0);
   expect(opening > 0, 'the opening lines were never seen apart');
-  await waitUntil('no glowing tiles were seen', 40, () => shows(page, 'reveal', 'reveal'), 0);
+  if (!reveal) await waitUntil('no glowing tiles were seen', 40, () => shows(page, 'reveal', 'reveal'), 0);
   await waitUntil('no held page was seen', 90, () => shows(page, 'hold', 'hold'));
 
   // Held down over a few frames, as a person presses a key.
