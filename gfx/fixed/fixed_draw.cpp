@@ -136,6 +136,9 @@ int FixedReady() {
   glGenBuffers(1, &VertexBuffer);
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+  // One store of the largest batch, rewritten by every draw: a new store
+  // per draw leaves the driver old ones to reclaim.
+  glBufferData(GL_ARRAY_BUFFER, sizeof Drawn, nullptr, GL_DYNAMIC_DRAW);
   const GLsizei stride = sizeof(FixedVertex);
   glEnableVertexAttribArray(AttribPosition);
   glVertexAttribPointer(AttribPosition, 4, GL_FLOAT, GL_FALSE, stride,
@@ -202,7 +205,7 @@ void FixedEnd() {
   SetUniforms();
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(FixedVertex) * count), Drawn, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(FixedVertex) * count), Drawn);
   glDrawArrays(PrimitiveMode == FixedQuads ? GL_TRIANGLES : PrimitiveMode, 0, count);
 }
 
