@@ -94,8 +94,10 @@ Module.zem = (function () {
   // Frames
   // ---------------------------------------------------------------------
   var frameTimes = [];
-  // A test hook: the next frame's pixels, read back before it is shown
-  // (RGBA rows, bottom row first), however slow the page's screenshots are.
+  // A test hook: a frame's pixels, read back before it is shown (RGBA rows,
+  // bottom row first), however slow the page's screenshots are. Requests
+  // are served one per frame, in order: asking for several at once gives
+  // consecutive frames.
   var captures = [];
   function captureFrame() {
     return new Promise(function (resolve) { captures.push(resolve); });
@@ -106,7 +108,7 @@ Module.zem = (function () {
       var pixels = new Uint8Array(800 * 600 * 4);
       gl.bindFramebuffer(gl.FRAMEBUFFER, null);
       gl.readPixels(0, 0, 800, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-      captures.splice(0).forEach(function (resolve) { resolve(pixels); });
+      captures.shift()(pixels);
     }
     frameTimes.push(performance.now());
     if (frameTimes.length > 100000) frameTimes.shift();
