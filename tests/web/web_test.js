@@ -121,17 +121,41 @@ async function snap(page, name) {
 // ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
 function judge(moment, ppm) {
   try {
-    execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'ignore'] });
+    execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'pipe'] });
     if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: yes`);
     return true;
   } catch (e) {
-    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no`);
+    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no ${e.stderr || ''}`);
     return false;
   }
 }
 
 async function shows(page, moment, name) {
   return judge(moment, await snap(page, name));
+}
+
+// Consecutive frames: two are always asked for ahead of the one looked at.
+function watchFrames(page) {
+  let count = 0;
+  const ask = () => {
+    const frame = snap(page, `frame${count++ % 3}`);
+    frame.catch(() => {});  // a failed case closes its page with frames still asked for
+    return frame;
+  };
+  const pending = [ask(), ask()];
+  return {
+    async until(what, seconds, test) {
+      const end = Date.now() + seconds * 1000;
+      while (Date.now() < end) {
+        const frame = await pending.shift();
+        const seen = test(frame);
+        pending.push(ask());
+        if (seen) return;
+      }
+      throw new Error(`${what} within ${seconds} s`);
+    },
+    stop: () => Promise.all(pending.splice(0)),
+  };
 }
 
 async function waitUntil(what, seconds, test, pause = 200) {
@@ -161,15 +185,18 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   expect(await page.evaluate(() => document.activeElement.id) === 'answer-yes', 'Yes does not have the focus');
   // Tab moves on to No, and Enter presses it, as a keyboard user would.
   await page.keyboard.press('Tab');
-  // The first frames are asked for before the answer, every one of them:
-  // on a busy machine a few slow frames carry the short opening far.
-  const firstFrames = Array.from({ length: 4 }, (_, i) => snap(page, `first${i}`));
+  // The frames are watched one after another, with two always asked for
+  // ahead (from before the answer on), so that no phase slips by between
+  // two looks however slowly frames come on a busy machine.
+  const watch = watchFrames(page);
   await page.keyboard.press('Enter');
 
-  // The phases, watched in order as the desktop end-to-end test does.
+  // The phases in order, as the desktop end-to-end test judges them. The
+  // first frame is the black stage of the opening. The lines apart are
+  // looked for too, but not required: when the first frames come slowly the
+  // lines can reach the edges within a frame or two.
   let opening = 0, parting = 0, reveal = false;
-  await waitUntil('the lines never arrived at the edges', 40, async () => {
-    const frame = firstFrames.length ? await firstFrames.shift() : await snap(page, 'watch');
+  await watch.until('the lines never arrived at the edges', 60, (frame) => {
     if (judge('opening', frame)) {
       opening += 1;
       if (judge('parting', frame)) parting += 1;
@@ -178,16 +205,12 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     // The frame that shows the lines arrived may show the tiles already.
     reveal = judge('reveal', frame);
     return judge('arrived', frame);
-  }, 0);
-  // Frames asked for and not looked at are still fetched before going on.
-  await Promise.all(firstFrames);
-  // The first frame is the black stage of the opening. The lines apart are
-  // looked for too, but not required: when the first frames come slowly
-  // the lines can reach the edges within a frame or two.
+  });
   expect(opening > 0, 'the opening was never seen');
   if (!parting) console.log('  (the opening lines were not seen apart: the first frames were slow)');
-  if (!reveal) await waitUntil('no glowing tiles were seen', 40, () => shows(page, 'reveal', 'reveal'), 0);
-  await waitUntil('no held page was seen', 90, () => shows(page, 'hold', 'hold'));
+  if (!reveal) await watch.until('no glowing tiles were seen', 60, (frame) => judge('reveal', frame));
+  await watch.until('no held page was seen', 120, (frame) => judge('hold', frame));
+  await watch.stop();
 
   // Held down over a few frames, as a person presses a key.
   await page.keyboard.down('Escape');
