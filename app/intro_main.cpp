@@ -2,10 +2,7 @@
 // sequence, plus the small message and swap-interval services.
 #include "app/shell.h"
 #include "platform/platform.h"
-
-int32_t DisplayWidth;
-int32_t DisplayHeight;
-int32_t DisplayBits;
+#include "show/show.h"
 
 // ---------------------------------------------------------------------------
 // Services

@@ -1,14 +1,9 @@
-// The shell's globals and services that the rest of the program reads and
-// calls, and the three show operations that the frame loop drives.
+// The shell's own globals and services. The state it shares with the show
+// (display size, KeyState) is declared in platform/platform.h; the show's
+// entry points that the frame loop drives in show/show.h.
 #pragma once
 
 #include <cstdint>
-
-// Requested display size and colour depth: 800, 600, 32 at start; the
-// fullscreen fall-back may lower the depth to 24 or 16.
-extern int32_t DisplayWidth;
-extern int32_t DisplayHeight;
-extern int32_t DisplayBits;
 
 // 1 when the user chose fullscreen; never changed afterwards.
 extern int32_t Fullscreen;
@@ -16,11 +11,6 @@ extern int32_t Fullscreen;
 extern int32_t WindowActive;
 // 1 while the cursor is shown because the mouse is over the window frame.
 extern int32_t CursorShown;
-// Key-down bytes indexed by Windows virtual-key code (1 down, 0 up). A left
-// click sets the VK_ESCAPE entry.
-extern uint8_t KeyState[256];
-
-enum : int { VK_CODE_F10 = 121, VK_CODE_ESCAPE = 27 };
 
 // ---------------------------------------------------------------------------
 // Window and display mode
@@ -49,10 +39,3 @@ void SetSwapInterval(int32_t interval);
 // Frame timer: LapFrameTimer returns the seconds since the previous lap.
 void StartFrameTimer();
 float LapFrameTimer();
-
-// The show (show/). SetUpShow returns non-zero on success.
-int SetUpShow();
-void UpdateShow(float dt);
-void RenderShow();
-// Frees the show's two staging buffers; part of the exit sequence.
-void ReleaseWorkBuffers();

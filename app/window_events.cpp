@@ -7,7 +7,6 @@
 #include "app/shell.h"
 #include "platform/platform.h"
 
-uint8_t KeyState[256];
 int32_t WindowActive;
 int32_t CursorShown;
 

@@ -35,6 +35,27 @@ void PostQuit();
 void* PlatformMainWindow();
 
 // ---------------------------------------------------------------------------
+// The shell's shared state
+// ---------------------------------------------------------------------------
+// Written by the shell (app/): the entry point sets the display size, the
+// window-event table the keys. Read by the show (its viewport and its quit
+// test) and by the tools that stand in for the shell. Defined in
+// platform/shell_state.cpp, beneath both, so that the show needs nothing of
+// the shell and the shell can drive any show.
+
+// Requested display size and colour depth: 800, 600, 32 at start; the
+// fullscreen fall-back may lower the depth to 24 or 16.
+extern int32_t DisplayWidth;
+extern int32_t DisplayHeight;
+extern int32_t DisplayBits;
+
+// Key-down bytes indexed by Windows virtual-key code (1 down, 0 up). A left
+// click sets the VK_ESCAPE entry.
+extern uint8_t KeyState[256];
+
+enum : int { VK_CODE_F10 = 121, VK_CODE_ESCAPE = 27 };
+
+// ---------------------------------------------------------------------------
 // Window events
 // ---------------------------------------------------------------------------
 

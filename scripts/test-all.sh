@@ -47,7 +47,8 @@ fi
 cd "$source_dir"
 for preset in linux windows windows64; do
   echo "== build: $preset"
-  cmake --preset "$preset" -B "$build_root/$preset"
+  # The full suite: a test whose programs are missing fails the configure.
+  cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
   cmake --build "$build_root/$preset" -j2
 done
 # The GL layer on shaders: its own tests and the frame references through

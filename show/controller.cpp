@@ -1,6 +1,5 @@
 // The show controller: set-up, the phase timeline with the page cycle, and
 // the two render passes of every frame.
-#include "app/shell.h"
 #include "assets/logo.h"
 #include "assets/grain.h"
 #include "assets/pages.h"
@@ -15,6 +14,7 @@
 #include "show/grain.h"
 #include "show/opening.h"
 #include "show/pieces.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "show/text_pages.h"
 #include "show/tiles.h"

@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "gfx/frustum.h"
+#include "show/show.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,8 @@
 # Runs zem-assets over the committed sources and compares its output with the
 # committed files, byte for byte; then feeds it broken sources and checks that
 # it fails cleanly without changing its output folder.
-# Arguments: TOOL (the zem-assets binary), SOURCE (source root), WORK (scratch).
+# Arguments: TOOL (the zem-assets binary), SOURCE (source root), WORK (scratch),
+# FULL_SUITE (ON: a check that cannot run fails).
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out)
@@ -43,10 +44,15 @@ expect_same(${WORK}/layout.csv ${SOURCE}/assets/pieces/layout.csv)
 run_tool(draw-logo ${WORK}/logo.png)
 expect_same(${WORK}/logo.png ${SOURCE}/assets/logo/logo.png)
 
-# The font picture, when the font it was rasterised from is installed.
+# The font picture, when the font it was rasterised from is installed; the
+# full suite insists on it.
 if(EXISTS /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
   run_tool(draw-font ${WORK}/font.png --glyphs ${SOURCE}/assets/font/glyphs.txt)
   expect_same(${WORK}/font.png ${SOURCE}/assets/font/font.png)
+elseif(FULL_SUITE)
+  message(FATAL_ERROR "the font picture cannot be checked: DejaVu Sans Condensed Bold is not installed (fonts-dejavu-core)")
+else()
+  message(STATUS "font picture not checked: DejaVu Sans Condensed Bold is not installed")
 endif()
 
 # Broken sources: each must fail with a message and leave the output alone.

@@ -6,8 +6,9 @@ E2E_XVFB_PID=
 E2E_INTRO_PID=
 E2E_STATUS=
 E2E_WINE_PREFIX=
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # 64-bit Windows programs start through wine's 64-bit loader.
-E2E_WINE64=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cmake" && pwd)/wine64.sh
+E2E_WINE64=$(cd "$E2E_HERE/../../cmake" && pwd)/wine64.sh
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -15,7 +16,7 @@ e2e_fail() {
 }
 
 e2e_cleanup() {
-  if [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; then kill "$E2E_INTRO_PID" 2>/dev/null; fi
+  e2e_end_intro
   # A private prefix's server is ours alone: end it with the test, so the
   # next test's server looks at its own screen afresh.
   if [ -n "$E2E_WINE_PREFIX" ]; then
@@ -26,6 +27,10 @@ e2e_cleanup() {
   rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
+# A script that is stopped (ctest's timeout, Ctrl-C) cleans up as well.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # e2e_start_xvfb WIDTHxHEIGHT: a server on a display number nobody uses.
 e2e_start_xvfb() {
@@ -41,28 +46,35 @@ e2e_start_xvfb() {
   echo "Xvfb on $DISPLAY ($1)"
 }
 
-# e2e_start_intro native|wine|wine64 PROGRAM: runs the intro in the
-# background; its exit status lands in $E2E_WORK/status. A 32-bit .exe runs
-# in WINEPREFIX, a 64-bit one in ZEM_WINE64_PREFIX (see cmake/wine64.sh).
+# e2e_start_intro native|wine|wine64 PROGRAM: starts the intro in the
+# background and records its own process in E2E_INTRO_PID: the program is
+# started straight from this shell, and wine's commands (`wine`,
+# cmake/wine64.sh) replace themselves with the loader that runs the .exe in
+# the same process. A 32-bit .exe runs in WINEPREFIX, a 64-bit one in
+# ZEM_WINE64_PREFIX.
 e2e_start_intro() {
   local kind=$1 program=$2
+  E2E_STATUS=
   case $kind in
     wine)
       # A private prefix's server is ended with the test.
       E2E_WINE_PREFIX=${WINEPREFIX:-}
-      (WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+      WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
     wine64)
       E2E_WINE_PREFIX=${ZEM_WINE64_PREFIX:-}
-      (WINEDEBUG=-all "$E2E_WINE64" "$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+      WINEDEBUG=-all "$E2E_WINE64" "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
     *)
-      ("$program" >"$E2E_WORK/intro.log" 2>&1; echo $? >"$E2E_WORK/status") & ;;
+      "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
   esac
   E2E_INTRO_PID=$!
 }
 
-e2e_intro_running() { [ ! -s "$E2E_WORK/status" ]; }
+# Whether the intro's process is still there. Works inside command
+# substitutions too: this shell reaps the process the moment it ends.
+e2e_intro_running() { [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; }
 
-# e2e_wait_exit SECONDS: waits for the intro to end and sets E2E_STATUS.
+# e2e_wait_exit SECONDS: waits for the intro to end and sets E2E_STATUS to
+# its exit status.
 e2e_wait_exit() {
   local tenths=$(($1 * 10))
   for _ in $(seq "$tenths"); do
@@ -71,8 +83,30 @@ e2e_wait_exit() {
     sleep 0.1
   done
   e2e_intro_running && e2e_fail "the intro is still running after $1 s"
-  E2E_STATUS=$(cat "$E2E_WORK/status")
+  wait "$E2E_INTRO_PID"
+  E2E_STATUS=$?
+  E2E_INTRO_PID=
   echo "intro ended with status $E2E_STATUS"
+}
+
+# e2e_end_intro: ends the intro if it still runs, with the processes it
+# started (SDL shows its question box from a child): asked first (TERM),
+# then told (KILL) when it has not gone within five seconds.
+e2e_end_intro() {
+  local children
+  [ -n "$E2E_INTRO_PID" ] || return 0
+  if e2e_intro_running; then
+    children=$(ps -o pid= --ppid "$E2E_INTRO_PID" 2>/dev/null)
+    kill $children "$E2E_INTRO_PID" 2>/dev/null
+    for _ in $(seq 50); do
+      e2e_intro_running || break
+      sleep 0.1
+    done
+    e2e_intro_running && kill -KILL "$E2E_INTRO_PID" 2>/dev/null
+    [ -n "$children" ] && kill -KILL $children 2>/dev/null
+  fi
+  wait "$E2E_INTRO_PID" 2>/dev/null
+  E2E_INTRO_PID=
 }
 
 # Mapped windows titled "ZEM", one per line: "ID WIDTH HEIGHT X Y".
@@ -114,25 +148,120 @@ e2e_wait_window() {
   return 1
 }
 
-# e2e_answer native|wine|wine64 yes|no|cancel: answers the start-up question as a
-# person would, with the keyboard (and, for SDL's "No", the mouse).
-e2e_answer() {
-  local kind=$1 answer=$2 box id w h x y
+# e2e_window_within WINDOW TOP: whether X window WINDOW is TOP or lies
+# inside it.
+e2e_window_within() {
+  local window=$(($1)) top=$(($2)) parent
+  while [ "$window" -gt 1 ]; do
+    [ "$window" = "$top" ] && return 0
+    parent=$(xwininfo -children -id "$window" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    [ -n "$parent" ] || return 1
+    window=$((parent))
+  done
+  return 1
+}
+
+# e2e_keys_reach ID: whether a key pressed now reaches window ID: the focus
+# is on it, or (without a window manager nobody sets the focus, and it
+# follows the pointer: focus 1, PointerRoot) the pointer is over it while it
+# is viewable.
+e2e_keys_reach() {
+  local id=$1 focus pointer
+  focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  if [ "$focus" != 1 ]; then
+    e2e_window_within "$focus" "$id"
+    return
+  fi
+  pointer=$(xdotool getmouselocation 2>/dev/null | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/')
+  xwininfo -id "$id" 2>/dev/null | awk -v pointer="$pointer" '
+    BEGIN {split(pointer, p, " ")}
+    /Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2}
+    /Height:/ {h = $2}
+    /Map State: IsViewable/ {viewable = 1}
+    END {exit !(viewable && p[1] >= x && p[1] < x + w && p[2] >= y && p[2] < y + h)}'
+}
+
+# e2e_wait_keys ID SECONDS: waits until keys reach window ID and have done so
+# for three looks in a row (a fullscreen window may still be stepping aside
+# when it is first seen), while the intro runs.
+e2e_wait_keys() {
+  local id=$1 tenths=$(($2 * 10)) held=0
+  for _ in $(seq "$tenths"); do
+    e2e_intro_running || return 1
+    if e2e_keys_reach "$id"; then
+      held=$((held + 1))
+      [ $held -ge 3 ] && return 0
+    else
+      held=0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# e2e_no_button ID X Y: where to click "No" in SDL's question box, window ID
+# at X,Y on the screen; prints "X Y". SDL's box has no key for "No", and its
+# buttons' places follow its font and layout, so they are found in a picture
+# of the box (question_buttons.py): three of them, left to right Yes, No,
+# Cancel, as the intro asks for them. The box may be mapped a moment before
+# it is drawn: the picture is taken again until the buttons show.
+e2e_no_button() {
+  local id=$1 x=$2 y=$3 buttons= bx by bw bh
+  for _ in $(seq 100); do
+    if import -window "$id" -depth 8 "$E2E_WORK/box.ppm" 2>/dev/null; then
+      buttons=$(python3 "$E2E_HERE/question_buttons.py" "$E2E_WORK/box.ppm" 2>/dev/null)
+      [ "$(grep -c . <<<"$buttons")" = 3 ] && break
+    fi
+    buttons=
+    sleep 0.1
+  done
+  [ -n "$buttons" ] || return 1
+  read -r bx by bw bh <<<"$(sed -n 2p <<<"$buttons")"
+  echo $((x + bx + bw / 2)) $((y + by + bh / 2))
+}
+
+# e2e_drawn ID: whether window ID shows a drawing (more than two colours),
+# not just its background. A box is drawn once its toolkit has set it up and
+# runs its message loop: on wine, after the box has been activated, and a
+# key sent before that can be lost.
+e2e_drawn() {
+  import -window "$1" -depth 8 "$E2E_WORK/drawn.ppm" 2>/dev/null || return 1
+  [ "$(identify -format %k "$E2E_WORK/drawn.ppm" 2>/dev/null)" -gt 2 ] 2>/dev/null
+}
+
+# e2e_question: waits for the question box to be drawn and to take the
+# keyboard, with the pointer over it; prints "ID WIDTH HEIGHT X Y".
+e2e_question() {
+  local box id w h x y
   box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "no question box appeared"
   read -r id w h x y <<<"$box"
-  echo "question box $w x $h at $x,$y"
-  # Keyboard focus follows the pointer without a window manager. A person
-  # reads the question first: answering within a few milliseconds of the
-  # box's mapping can race wine's own activation of the box.
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 1.5
+  for _ in $(seq 300); do
+    e2e_drawn "$id" && break
+    e2e_intro_running || e2e_fail "the intro ended while its question was up"
+    sleep 0.1
+  done
+  e2e_drawn "$id" || e2e_fail "the question box was never drawn"
+  e2e_wait_keys "$id" 30 || e2e_fail "the question box never took the keyboard"
+  echo "$box"
+}
+
+# e2e_answer native|wine|wine64 yes|no|cancel: answers the start-up question
+# as a person would, with the keyboard (and, for SDL's "No", the mouse).
+e2e_answer() {
+  local kind=$1 answer=$2 box id w h x y click
+  box=$(e2e_question) || exit 1
+  read -r id w h x y <<<"$box"
+  echo "question box $w x $h at $x,$y"
   case "$kind/$answer" in
     */yes) xdotool key Return ;;
     */cancel) xdotool key Escape ;;
     wine*/no) xdotool key n ;;
-    # SDL's box has no key for "No": click the middle of its three buttons,
-    # which sit in a row near the bottom of the box.
-    native/no) xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1 ;;
+    native/no)
+      click=$(e2e_no_button "$id" "$x" "$y") || e2e_fail "no Yes, No and Cancel buttons found in the question box"
+      xdotool mousemove $click click 1 ;;
   esac
 }
 

@@ -16,14 +16,15 @@ kind=$1 probe=$2
 e2e_start_xvfb 1024x768
 times=()
 for run in 1 2 3 4 5; do
-  rm -f "$E2E_WORK/status"
   e2e_start_intro "$kind" "$probe"
-  box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "no question box appeared"
+  box=$(e2e_question) || exit 1
   read -r id w h x y <<<"$box"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.5
+  if [ "$kind" = native ]; then
+    click=$(e2e_no_button "$id" "$x" "$y") || e2e_fail "no Yes, No and Cancel buttons found in the question box"
+    xdotool mousemove $click
+  fi
   answered=$(($(date +%s%N) / 1000))
-  if [ "$kind" != native ]; then xdotool key n; else xdotool mousemove $((x + w / 2)) $((y + h - 28)) click 1; fi
+  if [ "$kind" != native ]; then xdotool key n; else xdotool click 1; fi
   e2e_wait_exit 60
   first=$(awk '/^first-swap-epoch-us/ {print $2}' "$E2E_WORK/intro.log")
   [ -n "$first" ] || e2e_fail "the probe printed no first-frame time: $(cat "$E2E_WORK/intro.log")"

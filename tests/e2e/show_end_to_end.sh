@@ -80,7 +80,7 @@ fi
 # ---------------------------------------------------------------------------
 e2e_answer "$mode" no
 main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
-read -r _ _ _ wx wy <<<"$main"
+read -r wid _ _ wx wy <<<"$main"
 start=$(date +%s.%N)
 
 # ---------------------------------------------------------------------------
@@ -136,9 +136,9 @@ e2e_intro_running || fail "the program ended on its own"
 # focus that is set by hand (wine).
 xdotool mousemove $((wx + 400)) $((wy + 300))
 if [[ $mode != native ]]; then
-  xdotool windowfocus "$(xdotool search --name '^ZEM$' | tail -1)" 2>/dev/null
+  xdotool windowfocus "$wid" 2>/dev/null
 fi
-sleep 0.3
+e2e_wait_keys "$wid" 30 || fail "the window never took the keyboard"
 # Held until the program ends: the show sees a key that is down when an
 # update runs, and a frame under llvmpipe on a busy machine can take a while.
 e2e_press_escape

@@ -4,9 +4,9 @@
 //
 // Linked with the real backend and shell into zem_startup_probe; the script
 // measure_shell.sh answers the question and compares the times.
-#include "app/shell.h"
 #include "gfx/gl.h"
 #include "platform/platform.h"
+#include "show/show.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "show/show.h"
 
 #include <gtest/gtest.h>
 

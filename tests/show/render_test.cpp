@@ -4,9 +4,10 @@
 //
 // ZEM_UPDATE_REFERENCES=1 in the environment writes the references anew
 // instead of comparing (look at them before committing them).
-#include "app/shell.h"
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
+#include "platform/platform.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
 #include "tools/zem-capture/show_events.h"

@@ -1,8 +1,9 @@
 // Set-up without its staging blocks ends quietly: status 0, one line on
 // stderr, nothing written through a null pointer, and the exit sequence's
 // release still safe.
-#include "app/shell.h"
 #include "platform/offscreen/offscreen.h"
+#include "platform/platform.h"
+#include "show/show.h"
 #include "show/show_state.h"
 
 #include <gtest/gtest.h>

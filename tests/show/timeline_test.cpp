@@ -1,11 +1,12 @@
 // The show's timeline at 60 updates per second, against frame numbers that
 // this test derives on its own from the rules of the opening, the reveal and
 // the page cycle. No GL is needed: only updates run.
-#include "app/shell.h"
 #include "show/pieces.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
 #include "platform/offscreen/offscreen.h"
+#include "platform/platform.h"
 #include "tools/zem-capture/show_events.h"
 
 #include <gtest/gtest.h>

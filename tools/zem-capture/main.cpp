@@ -1,10 +1,10 @@
 // zem-capture: runs the intro on the offscreen backend with a fixed step,
 // writes chosen frames as PNG and prints the show's timeline. The same
 // command always gives the same frames and the same timeline.
-#include "app/shell.h"
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
+#include "show/show.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
 #include "tools/zem-capture/capture_sound.h"

@@ -1,0 +1,14 @@
+// The show's entry points, driven by the shell's frame loop (or by a tool
+// standing in for it). The executable that links the shell links the show.
+#pragma once
+
+// Builds the show's textures, render target, pieces and grain and starts the
+// music player; non-zero on success. On failure the shell skips the frame
+// loop.
+int SetUpShow();
+// Advances the show by dt seconds and ends with the quit test on KeyState.
+void UpdateShow(float dt);
+// Draws one frame into the window's framebuffer.
+void RenderShow();
+// Frees the show's two staging buffers; part of the exit sequence.
+void ReleaseWorkBuffers();
