@@ -30,34 +30,34 @@ Module.zem = (function () {
   var events = [];
   var waiting = null;
   var running = false;
-  // Frames shown so far. A key released in the same frame it was pressed
-  // is held back until the next frame (or 50 ms, when no frame comes), so
-  // that the show sees the press however quickly the key came up again.
+  // Frames drawn so far. A key released before the program has drawn a
+  // frame since it took the press is held back until it has, so that the
+  // show sees the press however quickly the key came up again. Other events
+  // may pass a held release.
   var frameCount = 0;
-  var keyDownFrame = -1;
-  var HoldMs = 50;
+  var pressTaken = {};  // key code -> frameCount when its press was taken
   function queueEvent(kind, param) {
-    var event = {packed: (kind << 16) | (param & 0xffff), frame: 0, time: 0};
-    if (kind === KeyDown) keyDownFrame = frameCount;
-    if (kind === KeyUp && keyDownFrame === frameCount) {
-      event.frame = frameCount + 1;
-      event.time = performance.now() + HoldMs;
-    }
-    events.push(event);
+    events.push({kind: kind, param: param & 0xffff});
     if (waiting) { var wake = waiting; waiting = null; wake(); }
   }
-  function held(event) { return event.frame > frameCount && performance.now() < event.time; }
+  function held(event) {
+    return event.kind === KeyUp && (event.param in pressTaken) && pressTaken[event.param] === frameCount;
+  }
+  function firstTakeable() {
+    for (var i = 0; i < events.length; ++i) if (!held(events[i])) return i;
+    return -1;
+  }
   function takeEvent() {
-    if (!events.length || held(events[0])) return 0;
-    return events.shift().packed;
+    var i = firstTakeable();
+    if (i < 0) return 0;
+    var event = events.splice(i, 1)[0];
+    if (event.kind === KeyDown) pressTaken[event.param] = frameCount;
+    if (event.kind === KeyUp) delete pressTaken[event.param];
+    return (event.kind << 16) | event.param;
   }
   function nextEvent() {
-    if (events.length && !held(events[0])) return Promise.resolve();
-    return new Promise(function (resolve) {
-      waiting = resolve;
-      if (events.length) setTimeout(function () { if (waiting === resolve) { waiting = null; resolve(); } },
-                                    Math.max(0, events[0].time - performance.now()));
-    });
+    if (firstTakeable() >= 0) return Promise.resolve();
+    return new Promise(function (resolve) { waiting = resolve; });
   }
 
   window.addEventListener('keydown', function (e) {
@@ -110,11 +110,10 @@ Module.zem = (function () {
       gl.readPixels(0, 0, 800, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
       captures.shift()(pixels);
     }
+    frameCount += 1;
     frameTimes.push(performance.now());
     if (frameTimes.length > 100000) frameTimes.shift();
-    return new Promise(function (resolve) {
-      requestAnimationFrame(function () { frameCount += 1; resolve(); });
-    });
+    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
   }
 
   // ---------------------------------------------------------------------

@@ -208,9 +208,24 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   });
   expect(opening > 0, 'the opening was never seen');
   if (!parting) console.log('  (the opening lines were not seen apart: the first frames were slow)');
-  if (!reveal) await watch.until('no glowing tiles were seen', 60, (frame) => judge('reveal', frame));
-  await watch.until('no held page was seen', 120, (frame) => judge('hold', frame));
+  // The tiles glow for a few seconds; then the first page is held.
+  await watch.until('no held page was seen', 120, (frame) => {
+    if (judge('reveal', frame)) reveal = true;
+    return judge('hold', frame);
+  });
   await watch.stop();
+  if (!reveal) {
+    // Every frame was looked at: the reveal can slip by only when frames
+    // came further apart than it lasts, as on a machine far too busy.
+    const gap = await page.evaluate(() => {
+      const times = Module.zem.frameTimes;
+      let most = 0;
+      for (let i = 1; i < times.length; ++i) most = Math.max(most, times[i] - times[i - 1]);
+      return most;
+    });
+    expect(gap > 4000, 'no glowing tiles were seen');
+    console.log(`  (no frame fell in the reveal: frames came up to ${(gap / 1000).toFixed(1)} s apart)`);
+  }
 
   // Held down over a few frames, as a person presses a key.
   await page.keyboard.down('Escape');
