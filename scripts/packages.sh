@@ -34,6 +34,13 @@ ZEM_RELEASE_PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream
 )
 
+# The browser build and its tests: Emscripten (with Debian's acorn for its
+# JavaScript optimiser), the OpenGL ES library the GL layer's native tests
+# draw with, and Chromium driven through playwright-core from npm.
+ZEM_WEB_PACKAGES=(
+  emscripten node-acorn nodejs npm chromium libgles-dev python3
+)
+
 zem_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
