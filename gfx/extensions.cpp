@@ -42,7 +42,7 @@ void LoadTextureExt(ProcLookup lookup) {
   glHint(GL_GENERATE_MIPMAP_HINT, GL_NICEST);
 }
 
-void InitTextureExt() { LoadTextureExt(PlatformGetProcAddress); }
+void InitTextureExt() { LoadTextureExt(ZEM_GL_PROC_LOOKUP); }
 
 // ---------------------------------------------------------------------------
 // Framebuffer objects
@@ -68,4 +68,4 @@ int LoadFramebufferExt(ProcLookup lookup) {
              : 0;
 }
 
-int InitFramebufferExt() { return LoadFramebufferExt(PlatformGetProcAddress); }
+int InitFramebufferExt() { return LoadFramebufferExt(ZEM_GL_PROC_LOOKUP); }

@@ -11,9 +11,10 @@ ZEM_NATIVE_PACKAGES=(
 # Everything else the tests and tools use: the cross builds and wine (its
 # 32-bit and 64-bit loaders) for the Windows executables, googletest and
 # benchmark, Xvfb and xdotool for the end-to-end tests, image, sound and
-# fuzzing tools, and zlib, libpng and FreeType for the asset tools; python3
-# judges the end-to-end screenshots and sound; ps (procps) sees that nothing
-# of the intro is left running.
+# fuzzing tools, zlib, libpng and FreeType for the asset tools, FFmpeg's
+# libraries for zem-capture's videos; python3 judges the end-to-end
+# screenshots, the sound and the decoded videos; ps (procps) sees that
+# nothing of the intro is left running.
 ZEM_TEST_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
@@ -21,6 +22,23 @@ ZEM_TEST_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev fonts-dejavu-core
   zlib1g-dev libpng-dev libfreetype-dev python3 procps
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+)
+
+# Making the release packages (scripts/release.sh) and checking them: git,
+# the Windows strip and objdump, manual pages from --help, zip, CPack's dependency
+# search (dpkg-shlibdeps), and the Debian package, desktop entry and
+# metainfo checkers.
+ZEM_RELEASE_PACKAGES=(
+  git binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 help2man zip unzip
+  dpkg-dev lintian desktop-file-utils appstream
+)
+
+# The browser build and its tests: Emscripten (with Debian's acorn for its
+# JavaScript optimiser), the OpenGL ES library the GL layer's native tests
+# draw with, and Chromium driven through playwright-core from npm.
+ZEM_WEB_PACKAGES=(
+  emscripten node-acorn nodejs npm chromium libgles-dev python3
 )
 
 zem_as_root() {

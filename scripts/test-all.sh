@@ -1,7 +1,10 @@
 #!/bin/bash
 # Installs everything (Debian 12, as root or with sudo), builds every target
-# (the Linux build, the 32-bit and the 64-bit Windows builds) and runs every
-# test: the Windows tests under wine, the end-to-end tests under Xvfb. Exits
+# (the Linux build, the 32-bit and the 64-bit Windows builds, the Linux tests
+# drawing through the GL layer on shaders, and the browser build) and runs
+# every test: the Windows tests under wine, the end-to-end tests under Xvfb,
+# the browser's in headless Chromium, and the release made twice, compared
+# and its packages tried out. Exits
 # non-zero when anything fails. Build directories go to ../zem-build beside
 # the source tree unless ZEM_BUILD_DIR says otherwise.
 #
@@ -23,7 +26,7 @@ echo "== packages"
 zem_as_root dpkg --add-architecture i386
 export DEBIAN_FRONTEND=noninteractive
 zem_as_root apt-get update
-zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}"
+zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}" "${ZEM_RELEASE_PACKAGES[@]}" "${ZEM_WEB_PACKAGES[@]}"
 
 # Whether this kernel runs 32-bit programs, found by running one: the i386
 # dynamic loader that wine32 brings is itself a 32-bit program.
@@ -49,6 +52,15 @@ for preset in linux windows windows64; do
   cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
   cmake --build "$build_root/$preset" -j2
 done
+# The GL layer on shaders: its own tests and the frame references through
+# it, on an OpenGL ES 3 context.
+echo "== build: linux-gl-layer"
+cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
+cmake --build "$build_root/linux-gl-layer" -j2 --target gl_layer_test gl_layer_show_render_test
+# The browser build (Emscripten's optimiser finds Debian's acorn here).
+echo "== build: web"
+NODE_PATH=/usr/share/nodejs cmake --preset web -B "$build_root/web"
+NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
 
 status=0
 echo "== tests: linux"
@@ -62,6 +74,16 @@ else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
   ctest --test-dir "$build_root/windows" --output-on-failure -L static || status=1
 fi
+
+echo "== tests: linux-gl-layer"
+ctest --test-dir "$build_root/linux-gl-layer" --output-on-failure -j2 || status=1
+echo "== tests: web (headless Chromium)"
+"$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music" || status=1
+
+# The release: made twice from the committed tree in two clones and
+# compared, then its packages unpacked, installed and run.
+echo "== release: reproducible packages that work"
+bash "$source_dir/tests/release/reproducible.sh" || status=1
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests failed" >&2; fi
 exit $status

@@ -3,7 +3,8 @@
 // Tests and tools run the real GL code of the intro here, with no window and
 // no display server. Mesa's llvmpipe provides a compatibility profile with
 // the framebuffer-object extension, so the intro's render targets work as
-// they do on Windows.
+// they do on Windows. Builds that draw through the GL layer on shaders get an
+// OpenGL ES 3 context instead, the nearest thing to the browser's WebGL 2.
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 
@@ -14,6 +15,18 @@
 #include <cstdlib>
 
 namespace {
+
+#if defined(ZEM_GL_LAYER)
+constexpr EGLenum ContextApi = EGL_OPENGL_ES_API;
+constexpr EGLint RenderableType = EGL_OPENGL_ES3_BIT;
+const EGLint ContextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+#else
+constexpr EGLenum ContextApi = EGL_OPENGL_API;
+constexpr EGLint RenderableType = EGL_OPENGL_BIT;
+const EGLint ContextAttribs[] = {
+    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+    EGL_NONE};
+#endif
 
 EGLDisplay OffscreenDisplay = EGL_NO_DISPLAY;
 EGLSurface OffscreenSurface = EGL_NO_SURFACE;
@@ -38,11 +51,11 @@ int OffscreenOpen(int width, int height) {
     OffscreenDisplay = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (OffscreenDisplay == EGL_NO_DISPLAY) return Fail("no surfaceless EGL display");
   if (!eglInitialize(OffscreenDisplay, nullptr, nullptr)) return Fail("eglInitialize failed");
-  if (!eglBindAPI(EGL_OPENGL_API)) return Fail("desktop OpenGL is not available");
+  if (!eglBindAPI(ContextApi)) return Fail("the OpenGL API is not available");
 
   const EGLint configAttribs[] = {
       EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-      EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+      EGL_RENDERABLE_TYPE, RenderableType,
       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
       EGL_DEPTH_SIZE, 24,
       EGL_NONE};
@@ -55,10 +68,7 @@ int OffscreenOpen(int width, int height) {
   OffscreenSurface = eglCreatePbufferSurface(OffscreenDisplay, config, surfaceAttribs);
   if (OffscreenSurface == EGL_NO_SURFACE) return Fail("cannot create the pbuffer");
 
-  const EGLint contextAttribs[] = {
-      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-      EGL_NONE};
-  OffscreenContext = eglCreateContext(OffscreenDisplay, config, EGL_NO_CONTEXT, contextAttribs);
+  OffscreenContext = eglCreateContext(OffscreenDisplay, config, EGL_NO_CONTEXT, ContextAttribs);
   if (OffscreenContext == EGL_NO_CONTEXT) return Fail("cannot create a GL context");
   if (!eglMakeCurrent(OffscreenDisplay, OffscreenSurface, OffscreenSurface, OffscreenContext))
     return Fail("cannot make the GL context current");

@@ -44,6 +44,17 @@ expect_same(${WORK}/layout.csv ${SOURCE}/assets/pieces/layout.csv)
 run_tool(draw-logo ${WORK}/logo.png)
 expect_same(${WORK}/logo.png ${SOURCE}/assets/logo/logo.png)
 
+# The application icon: every size as PNG and the multi-size .ico.
+run_tool(draw-icon ${WORK}/icon)
+file(GLOB made RELATIVE ${WORK}/icon ${WORK}/icon/*)
+file(GLOB committed RELATIVE ${SOURCE}/assets/icon ${SOURCE}/assets/icon/*)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "zem-assets draw-icon makes ${made}, but assets/icon holds ${committed}")
+endif()
+foreach(name ${made})
+  expect_same(${WORK}/icon/${name} ${SOURCE}/assets/icon/${name})
+endforeach()
+
 # The font picture, when the font it was rasterised from is installed; the
 # full suite insists on it.
 if(EXISTS /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)

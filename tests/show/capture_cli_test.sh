@@ -32,6 +32,7 @@ bad_runs=(
   "--png $work --frames 5 --at 2,5"
   "--wav $work/missing/sound.wav --frames 1"
   "--bogus"
+  "--wav $work/help --frames 1"
 )
 for args in "${bad_runs[@]}"; do
   # shellcheck disable=SC2086
@@ -47,12 +48,14 @@ done
 mkdir -p "$work/a" "$work/b"
 for run in a b; do
   "$capture" --frames 400 --timeline --png "$work/$run" --at 0,120,399 --wav "$work/$run/sound.wav" \
-    >"$work/$run/timeline" 2>"$work/$run/err" || fail "run $run exits with $?"
+    --sheet "$work/$run/sheet.png" >"$work/$run/timeline" 2>"$work/$run/err" || fail "run $run exits with $?"
 done
-for file in timeline frame_000000.png frame_000120.png frame_000399.png sound.wav; do
+for file in timeline frame_000000.png frame_000120.png frame_000399.png sound.wav sheet.png; do
   [[ -s $work/a/$file ]] || fail "no $file"
   cmp -s "$work/a/$file" "$work/b/$file" || fail "$file differs between two runs"
 done
+# The contact sheet: six small frames a row.
+[[ $(identify -format %w "$work/a/sheet.png" 2>/dev/null) == 1256 ]] || fail "the sheet is not 1256 pixels wide"
 [[ $(ls "$work/a" | grep -c '^frame_') == 3 ]] || fail "--at 0,120,399 did not write exactly three frames"
 grep -qx "[0-9]* music-start" "$work/a/timeline" || fail "no music-start in the timeline: $(cat "$work/a/timeline")"
 
@@ -61,9 +64,13 @@ mkdir -p "$work/every"
 "$capture" --frames 7 --png "$work/every" --every 3 2>/dev/null || fail "--every run exits with $?"
 [[ $(ls "$work/every" | tr '\n' ' ') == "frame_000000.png frame_000003.png frame_000006.png " ]] ||
   fail "--every 3 wrote: $(ls "$work/every" | tr '\n' ' ')"
+# Frames already there are kept unless --force says otherwise.
+"$capture" --frames 7 --png "$work/every" --every 3 2>"$work/err" && fail "frames were overwritten without --force"
+grep -q "frame_000000.png exists" "$work/err" || fail "overwriting frames is refused as: $(cat "$work/err")"
+"$capture" --frames 7 --png "$work/every" --every 3 --force 2>/dev/null || fail "--force over frames exits with $?"
 
-# The music: silent up to the update of music-start, playing after it (the
-# device's quarter-second buffer comes first).
+# The music: silent before the share of sound of the music-start frame,
+# playing from there (capture_video_test.sh checks it sample for sample).
 music_frame=$(awk '$2 == "music-start" { print $1 }' "$work/a/timeline")
 python3 - "$work/a/sound.wav" "$music_frame" <<'PY' || fail "the captured sound is not silent-then-music"
 import sys
@@ -73,15 +80,14 @@ assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
 assert int.from_bytes(data[40:44], "little") == len(data) - 44, "data size in the header is wrong"
 pcm = data[44:]
 frames_per_update = 44100 / 60
-# Everything played up to the end of the update that starts the music.
-silent_bytes = int((music_frame + 1) * frames_per_update) * 4
+# Everything played before the frame that starts the music.
+silent_bytes = int(music_frame * frames_per_update) * 4
 assert len(pcm) == int(400 * frames_per_update) * 4, f"{len(pcm)} bytes for 400 updates"
 assert not any(pcm[:silent_bytes]), "sound before music-start"
 first = next((i for i, b in enumerate(pcm) if b), None)
 assert first is not None, "no music after music-start"
-# The device plays what the stream wrote behind its cursor one round later:
-# the music must be heard within that quarter second (plus one update).
-assert first < silent_bytes + int(0.27 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start"
+# The song opens with a few hundredths of a second of its own silence.
+assert first < silent_bytes + int(0.1 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start"
 PY
 
 if ((failures)); then

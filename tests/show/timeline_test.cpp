@@ -169,9 +169,11 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
   std::vector<float> lastSpeeds{Pieces[PieceCount - 1].fallSpeed}, firstSpeeds;
   std::vector<Piece> held;
   long heldUpdates = 0;
+  long passEnd = -1;
   for (long frame = 0; frame < frames; ++frame) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
+    if (passEnd < 0 && EndsShowPass(before, TakeShowSnapshot())) passEnd = frame;
     for (const std::string& text : ShowEventsBetween(before, TakeShowSnapshot())) {
       seen.push_back({frame, text});
       if (text == "page-shatter") firstSpeeds.push_back(Pieces[0].fallSpeed);
@@ -210,6 +212,9 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
       "logo-shatter page=1 tint=4", "logo-shatter page=2 tint=5", "logo-shatter page=0 tint=6",
       "logo-shatter page=1 tint=0"};
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), firstSeven);
+  // One whole pass ends with the third page's shatter, when the logo comes
+  // back over the first page.
+  EXPECT_EQ(passEnd, logoShatters[3]);
 }
 
 // Escape (or a left click, which sets the same entry) posts the quit request

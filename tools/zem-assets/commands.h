@@ -10,6 +10,7 @@ int RunExport(const std::vector<std::string>& args);
 int RunTile(const std::vector<std::string>& args);
 int RunDrawLogo(const std::vector<std::string>& args);
 int RunDrawFont(const std::vector<std::string>& args);
+int RunDrawIcon(const std::vector<std::string>& args);
 
 // The assets folder of the source tree the tool was built from.
 std::string DefaultAssetsDir();

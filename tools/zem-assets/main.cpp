@@ -17,6 +17,7 @@ const char Usage[] =
     "       zem-assets tile [--seed N] [--shapes FILE]\n"
     "       zem-assets draw-logo FILE.png\n"
     "       zem-assets draw-font FILE.png [--font FILE.ttf] [--glyphs FILE]\n"
+    "       zem-assets draw-icon DIR\n"
     "\n"
     "  build      read the sources under the assets folder (pictures, font,\n"
     "             glyph widths, page texts, piece outlines and layout) and\n"
@@ -29,9 +30,13 @@ const char Usage[] =
     "  draw-logo  paint the logo picture as an indexed PNG\n"
     "  draw-font  rasterise the font picture from a TrueType font as grey PNG\n"
     "             (default: DejaVu Sans Condensed Bold)\n"
+    "  draw-icon  paint the application icon into DIR: zem-N.png at the icon\n"
+    "             theme's sizes and a multi-size zem.ico\n"
+    "  --version  print the version\n"
     "\n"
     "The assets folder defaults to the one in the source tree this tool was\n"
-    "built from.\n";
+    "built from (for a released tool: ./assets, so run it from the top of a\n"
+    "source tree).\n";
 
 }  // namespace
 
@@ -46,6 +51,10 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return ToolSuccess;
   }
+  if (args[0] == "--version") {
+    std::puts("zem-assets " ZEM_VERSION);
+    return ToolSuccess;
+  }
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);
@@ -53,5 +62,6 @@ int main(int argc, char** argv) {
   if (command == "tile") return RunTile(args);
   if (command == "draw-logo") return RunDrawLogo(args);
   if (command == "draw-font") return RunDrawFont(args);
+  if (command == "draw-icon") return RunDrawIcon(args);
   Fail("unknown command '" + command + "' (try --help)");
 }

@@ -1,13 +1,11 @@
-// The music as the capture hears it: the virtual sound device advanced by
-// exactly one frame's worth of sound per update, optionally written to a WAV.
+// The music as the capture hears it: the virtual sound device played for
+// exactly each frame's share of sound, the stream refilling what it played.
 #pragma once
 
-// Starts writing to `wavPath` when it is not null. Returns 0 when the file
-// cannot be made.
-int OpenCaptureSound(const char* wavPath);
-// After update `frame` at `fps` updates per second: what the device plays
-// during that frame is taken (and written), the cursor moves on, and one
-// stream pass refills what it passed, as the live stream does.
-void AdvanceCaptureSound(long frame, int fps);
-// Finishes the WAV header. Returns 0 when the file could not be written.
-int CloseCaptureSound();
+#include <cstdint>
+
+// Plays the next `frames` sound frames (16-bit stereo, left first) into
+// `out`. Until the show starts the music, the device plays silence and its
+// cursor stays put, so the stream's first pass fills the very frames that
+// follow the update that started the music.
+void PlayCaptureSound(int16_t* out, uint32_t frames);

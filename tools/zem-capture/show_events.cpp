@@ -26,3 +26,8 @@ std::vector<std::string> ShowEventsBetween(const ShowSnapshot& before, const Sho
                      " tint=" + std::to_string(after.tintIndex));
   return events;
 }
+
+bool EndsShowPass(const ShowSnapshot& before, const ShowSnapshot& after) {
+  return after.phase == 2 && before.phase == 2 && !before.logoOnPieces && after.logoOnPieces &&
+         after.pageIndex == 0;
+}

@@ -20,3 +20,8 @@ ShowSnapshot TakeShowSnapshot();
 // order they happen within it: music-start, phase N, hold, page-shatter,
 // logo-shatter page=P tint=T.
 std::vector<std::string> ShowEventsBetween(const ShowSnapshot& before, const ShowSnapshot& after);
+
+// Whether the update between the snapshots ends one whole pass of the show:
+// the last page has fallen away and the logo scene is back over the first
+// page.
+bool EndsShowPass(const ShowSnapshot& before, const ShowSnapshot& after);

@@ -26,6 +26,7 @@ const char* Usage =
     "  --cpp FILE     write a C++ file defining ZemModule and ZemModuleSize\n"
     "  -q             print nothing on success\n"
     "  -h, --help     show this help\n"
+    "  --version      print the version\n"
     "\n"
     "At least one of -o and --cpp is needed. Exit status: 0 on success, 1 on error.\n";
 
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
       std::fputs(Usage, stdout);
+      return ToolSuccess;
+    } else if (a == "--version") {
+      std::puts("zem-modc " ZEM_VERSION);
       return ToolSuccess;
     } else if (a == "-q") {
       quiet = true;

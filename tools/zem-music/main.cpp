@@ -18,6 +18,7 @@ const char Usage[] =
     "          -q           no progress (progress goes to stderr only on a terminal)\n"
     "          --force      overwrite OUT.wav if it exists\n"
     "info    prints the module's header counts, section offsets and sample slots.\n"
+    "--version  prints the version.\n"
     "\n"
     "Exit status: 0 on success, 1 on a bad module or bad arguments.\n";
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
   }
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
     std::fputs(Usage, stdout);
+    return ToolSuccess;
+  }
+  if (!std::strcmp(argv[1], "--version")) {
+    std::puts("zem-music " ZEM_VERSION);
     return ToolSuccess;
   }
   for (int i = 2; i < argc; ++i) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
 namespace {
@@ -26,11 +27,6 @@ const char Usage[] =
     "  --version           show the version\n"
     "Figures go to stdout; faults to stderr, and the exit status is 1.\n";
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "zem-soak: %s\n", message.c_str());
-  std::exit(2);
-}
-
 double ParseAmount(const char* option, const char* text, double most) {
   char* end = nullptr;
   errno = 0;
@@ -44,6 +40,7 @@ double ParseAmount(const char* option, const char* text, double most) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetToolName("zem-soak");
   SoakOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -53,10 +50,10 @@ int main(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
-      return 0;
+      return ToolSuccess;
     } else if (arg == "--version") {
-      std::puts("zem-soak 1");
-      return 0;
+      std::puts("zem-soak " ZEM_VERSION);
+      return ToolSuccess;
     } else if (arg == "--show-hours") {
       options.showHours = ParseAmount("--show-hours", value(), 1000);
     } else if (arg == "--render-minutes") {
@@ -75,5 +72,5 @@ int main(int argc, char** argv) {
   if (options.showHours > 0) held &= SoakShow(options, false);
   if (options.renderMinutes > 0) held &= SoakShow(options, true);
   if (options.musicHours > 0) held &= SoakMusic(options);
-  return held ? 0 : 1;
+  return held ? ToolSuccess : ToolFailure;
 }

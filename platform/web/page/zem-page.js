@@ -1,0 +1,95 @@
+// The page of the web build: checks for WebGL 2, asks the question with its
+// own buttons, and says how the run ended. The program itself is zem.js and
+// zem.wasm beside this file.
+(function () {
+  'use strict';
+  var stage = document.getElementById('stage');
+  var question = document.getElementById('question');
+  var status = document.getElementById('status');
+  var statusText = document.getElementById('status-text');
+  var again = document.getElementById('again');
+  var Cancel = 0, No = 1, Yes = 2;
+  var timing = {answered: -1};
+
+  function say(text, offerAgain) {
+    statusText.textContent = text;
+    again.hidden = !offerAgain;
+    status.hidden = false;
+    if (offerAgain) again.focus();
+  }
+  again.addEventListener('click', function () { location.reload(); });
+
+  var probe = document.createElement('canvas');
+  if (!probe.getContext('webgl2')) {
+    say('ZEM needs WebGL 2, which this browser does not offer.', false);
+    return;
+  }
+
+  // The question, answered by a click or by the keyboard (Tab between the
+  // buttons, Enter or Space to press one, Escape for Cancel). The click that
+  // answers Yes or No is the gesture that lets the browser start sound.
+  function ask() {
+    return new Promise(function (resolve) {
+      var buttons = {};
+      function answer(value) {
+        timing.answered = performance.now();
+        question.hidden = true;
+        document.removeEventListener('keydown', onKey, true);
+        if (value !== Cancel) Module.zem.sound.start();
+        if (value === Yes) {
+          var root = document.documentElement;
+          var request = root.requestFullscreen || root.webkitRequestFullscreen;
+          if (request) {
+            var asked = request.call(root);
+            if (asked && asked.catch) asked.catch(function () {});
+          }
+        }
+        resolve(value);
+      }
+      function onKey(e) {
+        if (e.key === 'Escape' || e.keyCode === 27) {
+          e.preventDefault();
+          answer(Cancel);
+        }
+      }
+      buttons.yes = document.getElementById('answer-yes');
+      buttons.no = document.getElementById('answer-no');
+      buttons.cancel = document.getElementById('answer-cancel');
+      buttons.yes.onclick = function () { answer(Yes); };
+      buttons.no.onclick = function () { answer(No); };
+      buttons.cancel.onclick = function () { answer(Cancel); };
+      document.addEventListener('keydown', onKey, true);
+      question.hidden = false;
+      buttons.yes.focus();
+    });
+  }
+
+  function ended(started) {
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+    stage.hidden = true;
+    if (started) say('The intro has ended.', true);
+    else say('The intro was not started.', true);
+  }
+
+  window.Module = {
+    canvas: stage,
+    zemPage: {
+      stage: stage,
+      workletUrl: 'zem-audio.js',
+      ask: ask,
+      ended: ended,
+      timing: timing,
+      // A test hook: ?record-sound keeps every frame of sound the page hands
+      // to the audio side, for comparison with an offline render.
+      recordSound: /[?&]record-sound\b/.test(location.search),
+      showStage: function (shown) { stage.hidden = !shown; },
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+  };
+
+  var script = document.createElement('script');
+  script.src = 'zem.js';
+  script.onerror = function () { say('ZEM could not be loaded.', false); };
+  document.body.appendChild(script);
+})();

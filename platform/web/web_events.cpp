@@ -1,0 +1,79 @@
+// Web backend: the page's queue of input events, fed through the shell's
+// event table, and the quit request.
+//
+// The page queues key presses, left clicks and pointer moves over the
+// stage, and the tab being hidden or shown again, which the table sees as
+// the window minimised and restored: nothing is drawn and no sound is made
+// while the tab is hidden. Leaving fullscreen with the browser's own key is
+// not an event here, so it does not end the show.
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// Kinds the page queues, with their parameter in the low 16 bits of the
+// packed value: kind << 16 | param.
+enum : int32_t {
+  PageNone = 0,
+  PageKeyDown = 1,
+  PageKeyUp = 2,
+  PageLeftClick = 3,
+  PagePointerMove = 4,
+  PageHidden = 5,
+  PageShown = 6,
+  PageQuit = 7,
+};
+
+EM_JS(int32_t, TakePageEvent, (), { return Module.zem.takeEvent(); });
+EM_JS(void, QueuePageQuit, (), { Module.zem.queueEvent(7, 0); });
+EM_JS(void, SetStageCursor, (int shown), { Module.zem.showCursor(shown); });
+EM_ASYNC_JS(void, AwaitPageEvent, (), { await Module.zem.nextEvent(); });
+
+int TranslateEvent(int32_t packed, WindowEvent* event) {
+  const uint32_t param = static_cast<uint32_t>(packed) & 0xFFFFu;
+  switch (packed >> 16) {
+    case PageKeyDown: *event = {WindowEventKind::KeyDown, param}; return 1;
+    case PageKeyUp: *event = {WindowEventKind::KeyUp, param}; return 1;
+    case PageLeftClick: *event = {WindowEventKind::LeftButtonDown, 0}; return 1;
+    case PagePointerMove: *event = {WindowEventKind::ClientMouseMove, 0}; return 1;
+    case PageHidden: *event = {WindowEventKind::Size, SizeMinimized}; return 1;
+    case PageShown: *event = {WindowEventKind::Size, SizeRestored}; return 1;
+    default: return 0;
+  }
+}
+
+void DispatchEvent(int32_t packed) {
+  WindowEvent event;
+  if (!TranslateEvent(packed, &event)) return;
+  const WindowEventResult result = HandleWindowEvent(event);
+  if (result.actions & ActionShowCursor) SetStageCursor(1);
+  if (result.actions & ActionHideCursor) SetStageCursor(0);
+  // Display modes do not exist in a page.
+  if (result.actions & ActionPostQuit) PostQuit();
+}
+
+}  // namespace
+
+int32_t PlatformTakeMessage() {
+  const int32_t packed = TakePageEvent();
+  if (packed == PageNone) return MessageNone;
+  if ((packed >> 16) == PageQuit) return MessageQuit;
+  DispatchEvent(packed);
+  return MessageDispatched;
+}
+
+void PlatformPumpOneMessage() {
+  const int32_t packed = TakePageEvent();
+  if (packed != PageNone && (packed >> 16) != PageQuit) DispatchEvent(packed);
+}
+
+void PlatformDrainMessages() {
+  for (int32_t packed = TakePageEvent(); packed != PageNone; packed = TakePageEvent())
+    if ((packed >> 16) != PageQuit) DispatchEvent(packed);
+}
+
+void PlatformWaitMessage() { AwaitPageEvent(); }
+
+void PostQuit() { QueuePageQuit(); }

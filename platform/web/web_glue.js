@@ -1,0 +1,273 @@
+// The page side of the web backend (linked in front of the program): the
+// question, the event queue, the clock, the animation frames and the sound.
+// The program reaches it as Module.zem; the page (page/zem-page.js) gives
+// it the stage and the answer buttons through Module.zemPage.
+Module.zem = (function () {
+  'use strict';
+  var page = Module.zemPage;
+  var SourceRate = 44100;
+  // How far ahead of the speakers the sound is kept: about 0.2 s.
+  var LeadFrames = 8820;
+  // At most one device buffer (a quarter second) per frame.
+  var MostFrames = 11025;
+
+  // ---------------------------------------------------------------------
+  // Clock: microseconds of the page's high-resolution clock, without the
+  // time the page spent hidden.
+  // ---------------------------------------------------------------------
+  var hiddenSince = -1;
+  var hiddenTotal = 0;
+  function now() {
+    var t = performance.now();
+    var hidden = hiddenTotal + (hiddenSince >= 0 ? t - hiddenSince : 0);
+    return t - hidden;
+  }
+
+  // ---------------------------------------------------------------------
+  // Events, packed as kind << 16 | param (kinds as web_events.cpp).
+  // ---------------------------------------------------------------------
+  var KeyDown = 1, KeyUp = 2, LeftClick = 3, PointerMove = 4, Hidden = 5, Shown = 6;
+  var events = [];
+  var waiting = null;
+  var running = false;
+  // Frames drawn so far. A key released before the program has drawn a
+  // frame since it took the press is held back until it has, so that the
+  // show sees the press however quickly the key came up again. Other events
+  // may pass a held release.
+  var frameCount = 0;
+  var pressTaken = {};  // key code -> frameCount when its press was taken
+  function queueEvent(kind, param) {
+    events.push({kind: kind, param: param & 0xffff});
+    if (waiting) { var wake = waiting; waiting = null; wake(); }
+  }
+  function held(event) {
+    return event.kind === KeyUp && (event.param in pressTaken) && pressTaken[event.param] === frameCount;
+  }
+  function firstTakeable() {
+    for (var i = 0; i < events.length; ++i) if (!held(events[i])) return i;
+    return -1;
+  }
+  function takeEvent() {
+    var i = firstTakeable();
+    if (i < 0) return 0;
+    var event = events.splice(i, 1)[0];
+    if (event.kind === KeyDown) pressTaken[event.param] = frameCount;
+    if (event.kind === KeyUp) delete pressTaken[event.param];
+    return (event.kind << 16) | event.param;
+  }
+  function nextEvent() {
+    if (firstTakeable() >= 0) return Promise.resolve();
+    return new Promise(function (resolve) { waiting = resolve; });
+  }
+
+  window.addEventListener('keydown', function (e) {
+    if (!running) return;
+    queueEvent(KeyDown, e.keyCode);
+    e.preventDefault();
+  });
+  window.addEventListener('keyup', function (e) {
+    if (!running) return;
+    queueEvent(KeyUp, e.keyCode);
+    e.preventDefault();
+  });
+  page.stage.addEventListener('mousedown', function (e) {
+    if (running && e.button === 0) queueEvent(LeftClick, 0);
+  });
+  page.stage.addEventListener('mousemove', function () {
+    if (running) queueEvent(PointerMove, 0);
+  });
+  document.addEventListener('visibilitychange', function () {
+    var t = performance.now();
+    if (document.hidden) {
+      if (hiddenSince < 0) hiddenSince = t;
+      sound.pause();
+      if (running) queueEvent(Hidden, 0);
+    } else {
+      if (hiddenSince >= 0) hiddenTotal += t - hiddenSince;
+      hiddenSince = -1;
+      sound.resume();
+      if (running) queueEvent(Shown, 0);
+    }
+  });
+
+  // ---------------------------------------------------------------------
+  // Frames
+  // ---------------------------------------------------------------------
+  var frameTimes = [];
+  // A test hook: a frame's pixels, read back before it is shown (RGBA rows,
+  // bottom row first), however slow the page's screenshots are. Requests
+  // are served one per frame, in order: asking for several at once gives
+  // consecutive frames.
+  var captures = [];
+  function captureFrame() {
+    return new Promise(function (resolve) { captures.push(resolve); });
+  }
+  function nextFrame() {
+    if (captures.length) {
+      var gl = GL.currentContext.GLctx;
+      var pixels = new Uint8Array(800 * 600 * 4);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.readPixels(0, 0, 800, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      captures.shift()(pixels);
+    }
+    frameCount += 1;
+    frameTimes.push(performance.now());
+    if (frameTimes.length > 100000) frameTimes.shift();
+    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+  }
+
+  // ---------------------------------------------------------------------
+  // Sound: 16-bit stereo frames at 44100 Hz from the program, played by an
+  // audio worklet (or a script processor where worklets are missing),
+  // resampled at this boundary when the context runs at another rate.
+  // With no sound at all the program is still asked for the frames the
+  // clock says have gone by, so the music keeps its place.
+  // ---------------------------------------------------------------------
+  var sound = (function () {
+    var context = null;
+    var node = null;        // worklet node or script processor, once ready
+    var queue = [];         // script processor: chunks not yet played
+    var queueOffset = 0;
+    var sent = 0;           // output frames handed to the node
+    var played = 0;         // output frames the node has used
+    var rate = SourceRate;
+    var phase = 0;          // resampler position between source frames
+    var last = [0, 0];      // the source frame before the current chunk
+    var clockMark = -1;
+    // The test hook of the page's ?record-sound: every frame handed over.
+    var recording = page.recordSound ? [] : null;
+
+    function start() {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        context = new Context({sampleRate: SourceRate, latencyHint: 'interactive'});
+      } catch (e) {
+        try { context = new Context(); } catch (e2) { context = null; return; }
+      }
+      rate = context.sampleRate;
+      context.resume().catch(function () {});
+      if (context.audioWorklet && window.AudioWorkletNode) {
+        context.audioWorklet.addModule(page.workletUrl).then(function () {
+          var worklet = new AudioWorkletNode(context, 'zem-sound', {
+            numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+          worklet.port.onmessage = function (e) { played = e.data; };
+          worklet.connect(context.destination);
+          node = worklet;
+        }).catch(useScriptProcessor);
+      } else {
+        useScriptProcessor();
+      }
+    }
+
+    function useScriptProcessor() {
+      if (!context || !context.createScriptProcessor) return;
+      var processor = context.createScriptProcessor(2048, 0, 2);
+      processor.onaudioprocess = function (e) {
+        var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+        var i = 0;
+        while (i < left.length && queue.length) {
+          var chunk = queue[0];
+          var n = Math.min(left.length - i, chunk[0].length - queueOffset);
+          left.set(chunk[0].subarray(queueOffset, queueOffset + n), i);
+          right.set(chunk[1].subarray(queueOffset, queueOffset + n), i);
+          i += n;
+          queueOffset += n;
+          if (queueOffset >= chunk[0].length) { queue.shift(); queueOffset = 0; }
+        }
+        left.fill(0, i);
+        right.fill(0, i);
+        played += i;
+      };
+      processor.connect(context.destination);
+      node = processor;
+    }
+
+    function live() { return node !== null && context.state === 'running'; }
+
+    // Source frames wanted now.
+    function wanted() {
+      var t = now();
+      var frames;
+      if (live()) {
+        var ahead = (sent - played) * SourceRate / rate;
+        frames = Math.ceil(LeadFrames - ahead);
+      } else {
+        // Silent: as many frames as the clock says have gone by.
+        frames = clockMark < 0 ? 0 : Math.round((t - clockMark) * SourceRate / 1000);
+      }
+      clockMark = t;
+      return Math.max(0, Math.min(MostFrames, frames));
+    }
+
+    // Linear interpolation from 44100 Hz to the context's rate, carrying
+    // the position and the last frame from chunk to chunk.
+    function resample(left, right) {
+      if (rate === SourceRate) return [left, right];
+      var step = SourceRate / rate;
+      var count = Math.floor((left.length - phase) / step);
+      var outLeft = new Float32Array(count), outRight = new Float32Array(count);
+      for (var i = 0; i < count; ++i) {
+        var x = phase + i * step;
+        var k = Math.floor(x), f = x - k;
+        var l0 = k === 0 ? last[0] : left[k - 1], r0 = k === 0 ? last[1] : right[k - 1];
+        outLeft[i] = l0 + (left[k] - l0) * f;
+        outRight[i] = r0 + (right[k] - r0) * f;
+      }
+      phase = phase + count * step - left.length;
+      last = [left[left.length - 1], right[right.length - 1]];
+      return [outLeft, outRight];
+    }
+
+    function feed(address, frames) {
+      var samples = HEAP16.subarray(address >> 1, (address >> 1) + frames * 2);
+      if (recording) recording.push(new Int16Array(samples));
+      if (!live()) return;
+      var left = new Float32Array(frames), right = new Float32Array(frames);
+      for (var i = 0; i < frames; ++i) {
+        left[i] = samples[2 * i] / 32768;
+        right[i] = samples[2 * i + 1] / 32768;
+      }
+      var out = resample(left, right);
+      sent += out[0].length;
+      if (node.port) node.port.postMessage(out, [out[0].buffer, out[1].buffer]);
+      else queue.push(out);
+    }
+
+    return {
+      start: start,
+      wanted: wanted,
+      feed: feed,
+      stop: function () { if (context) context.close().catch(function () {}); node = null; context = null; },
+      pause: function () { if (context) context.suspend().catch(function () {}); },
+      resume: function () { if (context) context.resume().catch(function () {}); clockMark = now(); },
+      recorded: function () { return recording; },
+      describe: function () {
+        return {rate: rate, kind: node ? (node.port ? 'worklet' : 'script-processor') : 'none',
+                state: context ? context.state : 'none'};
+      },
+    };
+  })();
+
+  // ---------------------------------------------------------------------
+  // What the program calls
+  // ---------------------------------------------------------------------
+  return {
+    clock: function () { return Math.round(now() * 1000); },
+    // The page starts the sound itself, inside the click that answers.
+    ask: function () { return page.ask(); },
+    showStage: function (shown) { running = !!shown; page.showStage(!!shown); },
+    showCursor: function (shown) { page.stage.style.cursor = shown ? 'default' : 'none'; },
+    ended: function (started) { running = false; page.ended(!!started); },
+    takeEvent: takeEvent,
+    queueEvent: queueEvent,
+    nextEvent: nextEvent,
+    nextFrame: nextFrame,
+    soundWanted: sound.wanted,
+    soundFeed: sound.feed,
+    soundStop: sound.stop,
+    sound: sound,
+    frameTimes: frameTimes,
+    captureFrame: captureFrame,
+  };
+})();

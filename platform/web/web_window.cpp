@@ -1,0 +1,97 @@
+// Web backend: the question, the stage and its WebGL 2 context, and the
+// frame's presentation.
+//
+// The page asks "Run in fullscreen ?" with buttons of its own; the click
+// that answers also asks the browser for fullscreen (Yes) and lets it start
+// sound. The stage is the page's 800 x 600 canvas: "window", display mode
+// and pixel format have nothing to do in a browser and succeed as they are.
+// The WebGL 2 context has no fixed-function pipeline; the build draws
+// through the GL layer on shaders.
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
+
+int32_t WebIntroStarted = 0;
+
+namespace {
+
+constexpr const char* StageSelector = "#stage";
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE StageContext = 0;
+
+EM_ASYNC_JS(int32_t, AwaitPageAnswer, (), { return await Module.zem.ask(); });
+EM_ASYNC_JS(void, AwaitAnimationFrame, (), { await Module.zem.nextFrame(); });
+EM_JS(void, ShowStage, (int shown), { Module.zem.showStage(shown); });
+
+}  // namespace
+
+int PlatformRegisterWindowClass() { return 1; }
+void PlatformUnregisterWindowClass() {}
+
+int32_t PlatformAskFullscreen() {
+  const int32_t answer = AwaitPageAnswer();
+  WebIntroStarted = answer != AnswerCancel ? 1 : 0;
+  return answer;
+}
+
+int PlatformCreateWindow(int32_t, int32_t, int32_t) {
+  ShowStage(1);
+  return 1;
+}
+
+void PlatformShowCursor(int32_t) {}
+int PlatformSetDisplayMode(int32_t, int32_t, int32_t) { return 1; }
+void PlatformRestoreDisplayMode() {}
+void PlatformPlaceWindow() {}
+void PlatformReadDisplayMode() {}
+int PlatformGetDeviceContext() { return 1; }
+int PlatformChoosePixelFormat(int32_t) { return 1; }
+int PlatformSetPixelFormat() { return 1; }
+
+int PlatformCreateContext() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_TRUE;
+  attributes.antialias = EM_FALSE;
+  attributes.premultipliedAlpha = EM_FALSE;
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  StageContext = emscripten_webgl_create_context(StageSelector, &attributes);
+  if (StageContext <= 0) {
+    StageContext = 0;
+    return 0;
+  }
+  return emscripten_webgl_make_context_current(StageContext) == EMSCRIPTEN_RESULT_SUCCESS ? 1 : 0;
+}
+
+void PlatformUndoWindow() {
+  if (StageContext) emscripten_webgl_destroy_context(StageContext);
+  StageContext = 0;
+  ShowStage(0);
+}
+
+void PlatformCloseWindow() { PlatformUndoWindow(); }
+
+void* PlatformMainWindow() { return nullptr; }
+
+// The browser shows a frame at every animation frame; there is no interval
+// to set.
+void PlatformFindSwapInterval() {}
+void PlatformSetSwapInterval(int32_t) {}
+
+// The frame just drawn is shown once control goes back to the browser:
+// the sound for the time until the next frame goes out first, then the loop
+// waits for the next animation frame.
+void PlatformSwapBuffers() {
+  PumpWebSound();
+  AwaitAnimationFrame();
+}
+
+void* PlatformGetProcAddress(const char* name) { return emscripten_webgl_get_proc_address(name); }
+
+unsigned PlatformWindowFramebuffer() { return 0; }

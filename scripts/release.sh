@@ -1,0 +1,173 @@
+#!/bin/bash
+# Makes the release packages of the checked-out commit into dist/:
+#
+#   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), readme.txt
+#   zem-VERSION-linux-x86_64.tar.gz  the installed tree, runnable where unpacked
+#   zem_VERSION_amd64.deb          the Debian package
+#   SHA256SUMS                     over the three
+#
+# The version is the CMake project's. Builds of the same commit give the same
+# bytes wherever they are made: every date comes from the commit
+# (SOURCE_DATE_EPOCH), and release builds carry no build folder.
+#
+# Every archive is written under a temporary name and renamed when complete;
+# SHA256SUMS is written last, so a dist/ without it is not a finished release.
+# Any failing step ends the run with one line on stderr and a non-zero exit;
+# its output is kept in the build folder's release.log.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}/release
+dist=$source_dir/dist
+log=$build_root/release.log
+me=release.sh
+
+usage() {
+  cat <<EOF
+usage: scripts/release.sh [--force]
+Builds the release packages of the checked-out commit into dist/: the Windows
+zip, the Linux tarball, the Debian package and SHA256SUMS.
+
+  --force    replace a finished release already in dist/
+  --help     show this help
+  --version  print the version that would be released
+
+The tree must have no uncommitted changes. Build folders go to
+../zem-build/release beside the source tree (ZEM_BUILD_DIR moves them).
+EOF
+}
+
+die() {
+  echo "$me: $*" >&2
+  exit 1
+}
+
+version=$(sed -n 's/^project(ZEM VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || die "cannot find the project version in CMakeLists.txt"
+
+force=0
+for arg in "$@"; do
+  case $arg in
+    --help | -h) usage; exit 0 ;;
+    --version) echo "$version"; exit 0 ;;
+    --force) force=1 ;;
+    *) die "unknown argument '$arg' (try --help)" ;;
+  esac
+done
+
+cd "$source_dir"
+git rev-parse --git-dir >/dev/null 2>&1 || die "$source_dir is not a git checkout"
+changed=$(git status --porcelain --untracked-files=all | cut -c4- | tr '\n' ' ')
+[ -z "$changed" ] || die "the tree has uncommitted changes, commit or stash them first: ${changed% }"
+if [ -e "$dist/SHA256SUMS" ] && [ $force = 0 ]; then
+  die "dist/ already holds a finished release (use --force to replace it)"
+fi
+
+# Every date in the packages is the commit's; names sort the same everywhere.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+
+mkdir -p "$build_root" "$dist"
+: >"$log"
+work=$(mktemp -d "$build_root/work.XXXXXX")
+# On any exit, the temporary names go; finished archives stay.
+trap 'rm -rf "$work"; rm -f "$dist"/.*.partial' EXIT
+# The old checksums go first: until the new ones are written, dist/ is not a
+# finished release.
+rm -f "$dist/SHA256SUMS"
+
+# step DESCRIPTION COMMAND...: runs a step with its output in the log; one
+# line on a terminal says what is going on.
+step() {
+  local what=$1
+  shift
+  [ -t 2 ] && echo "$me: $what" >&2
+  echo "== $what" >>"$log"
+  # In the background, so that a failing command inside a step function
+  # ends the step (errexit does not reach into the left side of ||).
+  "$@" >>"$log" 2>&1 &
+  wait $! || die "$what failed (see $log)"
+}
+
+# publish TEMP NAME: moves a finished archive into dist/ under its name.
+publish() {
+  mv -f "$1" "$dist/$2"
+}
+
+# The builds, each in its preset's build type: the Linux intro and tools, and
+# the two Windows intros. No tests; the release builds keep their build
+# folders out of the binaries, and the packages strip them.
+release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON)
+step "configure linux" cmake --preset linux -B "$build_root/linux" "${release_flags[@]}"
+step "build linux" cmake --build "$build_root/linux" -j2
+for preset in windows windows64; do
+  step "configure $preset" cmake --preset $preset -B "$build_root/$preset" "${release_flags[@]}" -DZEM_BUILD_TOOLS=OFF
+  step "build $preset" cmake --build "$build_root/$preset" -j2 --target zem
+done
+
+# Files in the archives carry the commit's time and plain permissions.
+normalise() {
+  find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  chmod -R u+rwX,go+rX,go-w "$@"
+}
+
+# The Windows zip: both executables, installed stripped, and the readme
+# with the credits and greetings pages as the intro shows them and the
+# licence, in Windows line ends.
+make_zip() {
+  local dir=$work/zip preset
+  mkdir -p "$dir"
+  for preset in windows windows64; do
+    cmake --install "$build_root/$preset" --strip --prefix "$work/$preset"
+  done
+  cp "$work/windows/bin/zem.exe" "$dir/zem.exe"
+  cp "$work/windows64/bin/zem.exe" "$dir/zem64.exe"
+  local indent='s/^/  /; s/^ *$//'
+  awk -v version="$version" \
+      -v credits="$(sed "$indent" assets/pages/credits.txt)" \
+      -v greetings="$(sed "$indent" assets/pages/greetings.txt)" \
+      -v licence="$(sed "$indent" LICENSE)" '
+    { gsub(/@VERSION@/, version) }
+    /^@CREDITS@$/ { print credits; next }
+    /^@GREETINGS@$/ { print greetings; next }
+    /^@LICENSE@$/ { print licence; next }
+    { print }' docs/release/readme.txt.in | sed 's/$/\r/' >"$dir/readme.txt"
+  normalise "$dir"
+  local temp=$dist/.zem-$version-windows.zip.partial
+  rm -f "$temp"
+  (cd "$dir" && zip -q -X -D "$temp" zem.exe zem64.exe readme.txt)
+  publish "$temp" "zem-$version-windows.zip"
+}
+step "package the Windows zip" make_zip
+
+# The Linux tarball: the install tree under one folder, stripped.
+make_tarball() {
+  local name=zem-$version-linux-x86_64
+  cmake --install "$build_root/linux" --strip --prefix "$work/$name"
+  normalise "$work/$name"
+  local temp=$dist/.$name.tar.gz.partial
+  tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
+      -C "$work" -cf - "$name" | gzip -9n >"$temp"
+  publish "$temp" "$name.tar.gz"
+}
+step "package the Linux tarball" make_tarball
+
+# The Debian package, by CPack from the same build.
+make_deb() {
+  local name=zem_${version}_amd64.deb
+  (cd "$work" && cpack --config "$build_root/linux/CPackConfig.cmake" -B "$work/deb")
+  [ -f "$work/deb/$name" ] || { echo "CPack made no $name"; return 1; }
+  cp "$work/deb/$name" "$dist/.$name.partial"
+  publish "$dist/.$name.partial" "$name"
+}
+step "package the Debian package" make_deb
+
+write_sums() {
+  (cd "$dist" && sha256sum "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" \
+    "zem_${version}_amd64.deb" >.SHA256SUMS.partial)
+  publish "$dist/.SHA256SUMS.partial" SHA256SUMS
+}
+step "write SHA256SUMS" write_sums
+
+[ -t 1 ] && echo "$me: zem $version is in $dist"
+exit 0

@@ -1,0 +1,223 @@
+// The GL 1.x subset the show draws with: flat shading's colour, the lighting
+// equation and colour material, texture modulation through the texture
+// matrix, refusals of calls outside the subset, RGB read-back, and a fresh
+// context after the old one is closed.
+//
+// The same cases run in two builds: on the driver's own fixed-function
+// pipeline, which shows the expectations are GL's, and through the layer on
+// shaders (ZEM_GL_LAYER) on an OpenGL ES 3 context.
+#include "gfx/extensions.h"
+#include "gfx/gl.h"
+#include "platform/offscreen/offscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+using Pixel = std::array<int, 3>;
+
+// Pixel (x, y) of the window, y from the bottom.
+Pixel At(int x, int y) {
+  unsigned char p[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(const Pixel& got, const Pixel& want, const char* what, int tolerance = 2) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << what << " channel " << c;
+}
+
+// One window unit per pixel, y upward, the drawing plane at z = -1.
+void PixelSpace() {
+  glViewport(0, 0, 800, 600);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, 800.0, 0.0, 600.0, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// A quad from (x0, y0) to (x1, y1), counter-clockwise, normal toward the
+// eye, one colour per corner (null: the current colour throughout).
+void Quad(float x0, float y0, float x1, float y1, const float (*colors)[4] = nullptr) {
+  const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  glBegin(GL_QUADS);
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  for (int i = 0; i < 4; ++i) {
+    if (colors) glColor4f(colors[i][0], colors[i][1], colors[i][2], colors[i][3]);
+    glTexCoord2f(i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f);
+    glVertex3f(corners[i][0], corners[i][1], -1.0f);
+  }
+  glEnd();
+}
+
+class GlLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(OffscreenOpen(800, 600), 1);
+    ASSERT_EQ(InitFramebufferExt(), 1);
+    PixelSpace();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void TearDown() override {
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    OffscreenClose();
+  }
+};
+
+TEST_F(GlLayer, FlatShadingTakesEachQuadsLastVertexAndSmoothShadingBlends) {
+  const float colors[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  glShadeModel(GL_FLAT);
+  Quad(100, 100, 300, 300, colors);
+  // Both triangles of the quad, on either side of any diagonal, are white.
+  ExpectNear(At(110, 110), {255, 255, 255}, "flat, near the first corner");
+  ExpectNear(At(290, 110), {255, 255, 255}, "flat, near the second corner");
+  ExpectNear(At(290, 290), {255, 255, 255}, "flat, near the third corner");
+  glShadeModel(GL_SMOOTH);
+  Quad(400, 100, 600, 300, colors);
+  ExpectNear(At(400, 100), {255, 0, 0}, "smooth, at the red corner", 6);
+  ExpectNear(At(599, 299), {0, 0, 255}, "smooth, at the blue corner", 6);
+  // Blended along the diagonal from the first corner to the third.
+  ExpectNear(At(500, 200), {128, 0, 128}, "smooth, in the middle", 6);
+}
+
+// A light straight along the view axis, where N.L is 1 over the whole quad;
+// then a point light, lit at the vertices and blended between them.
+TEST_F(GlLayer, LightingFollowsTheMaterialAndColourMaterialLeavesItsLastColour) {
+  glShadeModel(GL_SMOOTH);
+  const float light[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_LIGHTING);
+  struct Case {
+    const char* what;
+    int colorMaterial;  // 1: colour material on while drawing
+    float color[4];
+    Pixel want;
+  };
+  const Case cases[] = {
+      // 0.2 x 0.2 ambient + 0.8 diffuse.
+      {"default material", 0, {0.0f, 1.0f, 0.0f, 1.0f}, {214, 214, 214}},
+      // 0.2 x colour + colour, clamped.
+      {"colour material", 1, {0.5f, 0.0f, 1.0f, 1.0f}, {153, 0, 255}},
+      // Off again: the material keeps the colour material's last colour.
+      {"after colour material", 0, {0.0f, 1.0f, 0.0f, 1.0f}, {153, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    if (c.colorMaterial) glEnable(GL_COLOR_MATERIAL);
+    glColor4f(c.color[0], c.color[1], c.color[2], c.color[3]);
+    Quad(350, 250, 450, 350);
+    glDisable(GL_COLOR_MATERIAL);
+    ExpectNear(At(400, 300), c.want, c.what);
+  }
+  // (400, 300, 10) over a quad 100 wide at z = -1: each corner sees the
+  // light at N.L = 11 / sqrt(50^2 + 50^2 + 11^2), about 0.154.
+  const float point[4] = {400.0f, 300.0f, 10.0f, 1.0f};
+  glLightfv(GL_LIGHT0, GL_POSITION, point);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glEnable(GL_COLOR_MATERIAL);
+  Quad(350, 250, 450, 350);
+  glDisable(GL_COLOR_MATERIAL);
+  ExpectNear(At(400, 300), {90, 90, 90}, "point light");
+  glDisable(GL_LIGHTING);
+}
+
+TEST_F(GlLayer, TexturesModulateTheColourThroughTheTextureMatrix) {
+  // Left half red, right half green.
+  const unsigned char texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1.0f, 0.5f, 1.0f, 1.0f);
+  Quad(100, 100, 300, 300);
+  ExpectNear(At(150, 200), {255, 0, 0}, "left half");
+  ExpectNear(At(250, 200), {0, 128, 0}, "right half, green halved");
+  // A half turn of the texture matrix swaps the halves.
+  glMatrixMode(GL_TEXTURE);
+  glTranslatef(0.5f, 0.5f, 0.0f);
+  glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+  glTranslatef(-0.5f, -0.5f, 0.0f);
+  glMatrixMode(GL_MODELVIEW);
+  Quad(400, 100, 600, 300);
+  ExpectNear(At(450, 200), {0, 128, 0}, "turned, left half");
+  ExpectNear(At(550, 200), {255, 0, 0}, "turned, right half");
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &name);
+}
+
+// Calls outside the subset do nothing but leave their error for
+// glGetError, once.
+TEST_F(GlLayer, CallsOutsideTheSubsetAreRefusedWithAnError) {
+#if !defined(ZEM_GL_LAYER)
+  GTEST_SKIP() << "the driver's own pipeline offers all of these";
+#endif
+  const float position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  struct Case {
+    const char* what;
+    void (*call)();
+    GLenum error;
+  };
+  static const float* lightParams = position;
+  const Case cases[] = {
+      {"polygon", [] { glBegin(GL_POLYGON); glVertex2f(0, 0); glEnd(); }, GL_INVALID_ENUM},
+      {"fog", [] { glEnable(GL_FOG); }, GL_INVALID_ENUM},
+      {"colour matrix", [] { glMatrixMode(GL_COLOR); }, GL_INVALID_ENUM},
+      {"light 1", [] { glLightfv(GL_LIGHT1, GL_POSITION, lightParams); }, GL_INVALID_ENUM},
+      {"empty stack", [] { glPopMatrix(); }, GL_STACK_UNDERFLOW},
+      {"vertex outside", [] { glVertex3f(0, 0, 0); }, GL_INVALID_OPERATION},
+      {"end outside", [] { glEnd(); }, GL_INVALID_OPERATION},
+      {"colour index read", [] { unsigned char p[4]; glReadPixels(0, 0, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, p); },
+       GL_INVALID_ENUM},
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.call();
+    EXPECT_EQ(glGetError(), c.error) << c.what;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.what;
+    ExpectNear(At(0, 0), {0, 0, 0}, c.what);
+  }
+#if defined(ZEM_GL_LAYER)
+  // The multitexture calls are not offered: the layer has one texture unit.
+  InitTextureExt();
+  EXPECT_EQ(MultitextureAvailable, 0);
+#endif
+}
+
+TEST_F(GlLayer, RgbReadBackMatchesRgba) {
+  const float colors[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  glShadeModel(GL_SMOOTH);
+  Quad(0, 0, 7, 5, colors);
+  unsigned char rgba[7 * 5 * 4], rgb[8 * 5 * 3];  // RGB rows of 21 bytes padded to 24
+  glReadPixels(0, 0, 7, 5, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glReadPixels(0, 0, 7, 5, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[y * 24 + x * 3 + c], rgba[(y * 7 + x) * 4 + c]) << x << "," << y;
+}
+
+// Tests and tools close their context and open another: the layer starts
+// again from GL's first state in the new one.
+TEST_F(GlLayer, AFreshContextStartsFromTheFirstState) {
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+  OffscreenClose();
+  ASSERT_EQ(OffscreenOpen(800, 600), 1);
+  PixelSpace();
+  glClear(GL_COLOR_BUFFER_BIT);
+  Quad(100, 100, 200, 200);
+  ExpectNear(At(150, 150), {255, 255, 255}, "unlit and white");
+}
+
+}  // namespace

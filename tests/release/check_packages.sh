@@ -1,0 +1,168 @@
+#!/bin/bash
+# The release packages used as a person would use them: the Windows zip
+# unpacked into an empty folder and its intros run under wine, the Linux
+# tarball unpacked and its intro run from there, the build installed into a
+# DESTDIR and run from there, and the Debian package taken apart and checked
+# (its files, its control fields, its desktop entry, metainfo and lintian).
+# Each intro is answered No and ended with Escape on a private Xvfb.
+#
+# usage: check_packages.sh DIST LINUX-BUILD
+#   DIST         the folder scripts/release.sh filled
+#   LINUX-BUILD  the Linux release build those packages came from
+set -u
+[ $# -eq 2 ] || { echo "usage: $0 DIST LINUX-BUILD" >&2; exit 2; }
+dist=$(cd "$1" && pwd)
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+e2e=$source_dir/tests/e2e/shell_e2e.sh
+version=$("$source_dir/scripts/release.sh" --version)
+tools=(zem-assets zem-capture zem-modc zem-music)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# run_intro KIND PROGRAM LABEL: answer No, then Escape; the intro must end
+# with status 0.
+run_intro() {
+  if bash "$e2e" "$1" "$2" /bin/false escape >"$work/e2e.log" 2>&1; then
+    pass "$3 runs, answers the question and ends with Escape"
+  else
+    cat "$work/e2e.log" >&2
+    fail "$3 did not run to a clean end"
+  fi
+}
+
+# expect_stripped FILE: no debugging sections left in an ELF or PE file.
+expect_stripped() {
+  if objdump -h "$1" | grep -q '\.debug_'; then fail "$1 carries debugging information"; fi
+}
+
+# check_tool_versions BIN: every tool's --version names the project version.
+check_tool_versions() {
+  local tool line
+  for tool in "${tools[@]}"; do
+    line=$("$1/$tool" --version 2>&1)
+    [ "$line" = "$tool $version" ] || fail "$1/$tool --version says '$line', not '$tool $version'"
+  done
+  pass "the tools in $1 say version $version"
+}
+
+# ---------------------------------------------------------------------------
+echo "== checksums"
+(cd "$dist" && sha256sum --check --quiet SHA256SUMS) && pass "SHA256SUMS matches" || fail "SHA256SUMS does not match"
+for name in "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" "zem_${version}_amd64.deb"; do
+  grep -q " $name\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover $name"
+done
+
+# ---------------------------------------------------------------------------
+echo "== Windows zip"
+mkdir "$work/zip"
+unzip -q "$dist/zem-$version-windows.zip" -d "$work/zip" || fail "the zip does not unpack"
+listing=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
+[ "$listing" = "./readme.txt ./zem.exe ./zem64.exe " ] || fail "the zip holds $listing"
+objdump -f "$work/zip/zem.exe" | grep -q 'pei-i386' || fail "zem.exe is not a 32-bit Windows program"
+objdump -f "$work/zip/zem64.exe" | grep -q 'pei-x86-64' || fail "zem64.exe is not a 64-bit Windows program"
+expect_stripped "$work/zip/zem.exe"
+expect_stripped "$work/zip/zem64.exe"
+# Each executable carries its icon (resource types 3, icon, and 14, icon
+# group) and its version record (type 16) naming the project version.
+for exe in zem.exe zem64.exe; do
+  types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')
+  [ "$types" = "3 e 10 " ] || fail "$exe holds resource types '$types', not an icon and a version record"
+  strings -el "$work/zip/$exe" | grep -qx "$version" || fail "$exe has no version record for $version"
+done
+readme=$work/zip/readme.txt
+for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greetings fly out to:"; do
+  grep -qF "$text" "$readme" || fail "readme.txt does not say '$text'"
+done
+grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
+# Each in a wine prefix of its own, whose server sees only this test's X
+# screen.
+bash "$source_dir/tests/e2e/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
+  { cat "$work/prefix.log" >&2; fail "cannot make a 64-bit wine prefix"; }
+ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/zem64.exe" "zem64.exe from the zip"
+# The 32-bit one where this kernel runs 32-bit programs (wine32's loader is one).
+if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  bash "$source_dir/tests/e2e/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
+    { cat "$work/prefix.log" >&2; fail "cannot make a 32-bit wine prefix"; }
+  WINEPREFIX=$work/wine32 run_intro wine "$work/zip/zem.exe" "zem.exe from the zip"
+else
+  echo "skip: zem.exe from the zip: this machine cannot run 32-bit programs"
+fi
+
+# ---------------------------------------------------------------------------
+echo "== Linux tarball"
+mkdir "$work/tar"
+tar -xzf "$dist/zem-$version-linux-x86_64.tar.gz" -C "$work/tar" || fail "the tarball does not unpack"
+top=$(ls "$work/tar")
+[ "$top" = "zem-$version-linux-x86_64" ] || fail "the tarball unpacks into '$top'"
+tree=$work/tar/$top
+listing=$(cd "$tree" && find . -type f | sed 's|^\./|./usr/|' | sort)
+diff <(echo "$listing") "$here/expected_deb_files.txt" >"$work/diff" || { cat "$work/diff" >&2; fail "the tarball's files differ from the installed tree"; }
+expect_stripped "$tree/bin/zem"
+check_tool_versions "$tree/bin"
+run_intro native "$tree/bin/zem" "bin/zem from the tarball"
+
+# ---------------------------------------------------------------------------
+echo "== installed into a DESTDIR"
+DESTDIR=$work/destdir cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install into a DESTDIR failed"; }
+check_tool_versions "$work/destdir/usr/bin"
+run_intro native "$work/destdir/usr/bin/zem" "the installed zem"
+
+# ---------------------------------------------------------------------------
+echo "== Debian package"
+deb=$dist/zem_${version}_amd64.deb
+dpkg-deb -x "$deb" "$work/deb" || fail "dpkg-deb cannot unpack the package"
+diff <(cd "$work/deb" && find . -type f | sort) "$here/expected_deb_files.txt" >"$work/diff" ||
+  { cat "$work/diff" >&2; fail "the package's files are not the expected ones"; }
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = zem ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# The dependencies are worked out from the binaries: the libraries they link,
+# each with the lowest version their symbols need.
+depends=$(field Depends)
+for library in 'libc6 (>= ' 'libsdl2-2.0-0 (>= ' 'libstdc++6 (>= '; do
+  [[ $depends == *"$library"* ]] || fail "Depends does not name ${library%% *}: $depends"
+done
+pass "control fields: $(field Package) $(field Version) $(field Architecture); Depends: $depends"
+
+desktop=$work/deb/usr/share/applications/zem.desktop
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] ||
+  { cat "$work/desktop.log" >&2; fail "desktop-file-validate finds fault with zem.desktop"; }
+grep -qx 'Exec=zem' "$desktop" || fail "the desktop entry does not start zem"
+[ -x "$work/deb/usr/bin/$(sed -n 's/^Exec=//p' "$desktop")" ] || fail "the desktop entry's program is not in the package"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not in the package"
+pass "the desktop entry is valid and names the intro and its icon"
+
+# The component ID is the program's own name: the project has no domain to
+# root a reverse-DNS ID on, so that one warning is lowered; any other finding
+# fails.
+appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
+    "$work/deb/usr/share/metainfo/zem.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli finds fault with the metainfo"; }
+
+# lintian: no error and no warning (informational tags are listed).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+if grep -E '^[EW]: ' "$work/lintian.log"; then
+  fail "lintian reports errors or warnings"
+else
+  pass "lintian reports no error and no warning"
+fi
+
+if [ $failures -eq 0 ]; then
+  echo "PASS: the packages of zem $version"
+else
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi

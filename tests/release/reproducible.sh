@@ -1,0 +1,98 @@
+#!/bin/bash
+# The release end to end: two clones of the committed tree, in folders of
+# different names and lengths, each make the release with scripts/release.sh;
+# every package, and every file inside each, must come out byte for byte the
+# same. On the way, release.sh must refuse a tree with changes and must fail
+# cleanly, with one line and no finished-looking dist/, when a step fails.
+# Then the first clone's packages are used as a person would
+# (check_packages.sh).
+#
+# No compiler cache: a cached object would hide a build folder that leaks
+# into the binaries.
+#
+# usage: reproducible.sh
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+export CCACHE_DISABLE=1
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+first=$work/a
+second=$work/second-clone-in-a-longer-folder-name
+for tree in "$first" "$second"; do
+  git clone -q --shared "$source_dir" "$tree" || fail "cannot clone $source_dir"
+  git -C "$tree" checkout -q "$(git -C "$source_dir" rev-parse HEAD)" || fail "cannot check out HEAD"
+done
+
+# release TREE [ARG...]: release.sh in TREE, its stderr kept in $work/err.
+release() {
+  local tree=$1
+  shift
+  ZEM_BUILD_DIR=$tree-build "$tree/scripts/release.sh" "$@" 2>"$work/err"
+}
+
+# dist_is_unfinished TREE: no checksums and no half-written archive.
+dist_is_unfinished() {
+  [ ! -e "$1/dist/SHA256SUMS" ] && [ -z "$(find "$1/dist" -name '.*' -type f 2>/dev/null)" ]
+}
+
+echo "== a tree with changes is refused"
+echo changed >>"$first/README.md"
+touch "$first/stray.txt"
+release "$first" && fail "release.sh packaged a tree with changes"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "expected one line on stderr, got: $(cat "$work/err")"
+grep -q 'README.md' "$work/err" && grep -q 'stray.txt' "$work/err" ||
+  fail "the refusal does not name the changed files: $(cat "$work/err")"
+dist_is_unfinished "$first" || fail "a refused run left packages behind"
+git -C "$first" checkout -q README.md && rm "$first/stray.txt"
+echo "ok: $(cat "$work/err")"
+
+echo "== a failing step ends the run with one line"
+# A zip that cannot write: the builds succeed, the first package fails.
+mkdir "$work/broken-bin"
+printf '#!/bin/sh\necho "zip: cannot write" >&2\nexit 15\n' >"$work/broken-bin/zip"
+chmod +x "$work/broken-bin/zip"
+PATH=$work/broken-bin:$PATH release "$second" && fail "release.sh succeeded without a working zip"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "expected one line on stderr, got: $(cat "$work/err")"
+grep -q 'zip failed' "$work/err" || fail "the failure does not say which step failed: $(cat "$work/err")"
+dist_is_unfinished "$second" || fail "a failed run left dist/ looking finished: $(ls -A "$second/dist")"
+echo "ok: $(cat "$work/err")"
+
+echo "== two releases of one commit"
+for tree in "$first" "$second"; do
+  start=$(date +%s)
+  release "$tree" || fail "release.sh failed in $tree: $(cat "$work/err")"
+  echo "release in $tree: $(($(date +%s) - start)) s"
+done
+(cd "$first/dist" && ls) >"$work/names-first"
+(cd "$second/dist" && ls) >"$work/names-second"
+cmp -s "$work/names-first" "$work/names-second" || fail "the two dist/ folders hold different files"
+same=1
+for name in $(cat "$work/names-first"); do
+  if ! cmp -s "$first/dist/$name" "$second/dist/$name"; then
+    echo "differs: $name" >&2
+    same=0
+  fi
+done
+# Inside the packages too, so that a difference is found where it starts.
+for tree in "$first" "$second"; do
+  mkdir -p "$tree-unpacked/zip" "$tree-unpacked/tar" "$tree-unpacked/deb"
+  unzip -q "$tree"/dist/*.zip -d "$tree-unpacked/zip"
+  tar -xzf "$tree"/dist/*.tar.gz -C "$tree-unpacked/tar"
+  dpkg-deb -x "$tree"/dist/*.deb "$tree-unpacked/deb"
+done
+diff -r "$first-unpacked" "$second-unpacked" >&2 || same=0
+[ $same = 1 ] || fail "the two releases differ"
+echo "ok: both releases are byte for byte the same:"
+(cd "$first/dist" && sha256sum ./*)
+
+echo "== the packages in use"
+bash "$here/check_packages.sh" "$first/dist" "$first-build/release/linux" || fail "the packages do not work"
+echo "PASS: the release is reproducible and its packages work"

@@ -1,0 +1,414 @@
+// The web build in headless Chromium, as a person uses it: the question,
+// the show's phases in order, Escape, Cancel, a browser without WebGL 2 or
+// without sound, a hidden tab; and the sound the page handed to its audio
+// worklet against `zem-music render`, sample for sample.
+//
+// usage: node web_test.js SITE_DIR ZEM_MUSIC FRAME_CHECK [--benchmark]
+//   SITE_DIR     the web build's site/ folder (index.html, zem.js, zem.wasm)
+//   ZEM_MUSIC    the zem-music tool of a native build
+//   FRAME_CHECK  tests/e2e/show_frame_check.py
+// With --benchmark it prints sizes, the time from the click to the first
+// frame and the frame times over one page cycle instead of testing.
+'use strict';
+const { chromium } = require('playwright-core');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const [siteDir, zemMusic, frameCheck] = process.argv.slice(2);
+const benchmark = process.argv.includes('--benchmark');
+if (!siteDir || !zemMusic || !frameCheck) {
+  console.error('usage: node web_test.js SITE_DIR ZEM_MUSIC FRAME_CHECK [--benchmark]');
+  process.exit(2);
+}
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zem-web-'));
+
+// ---------------------------------------------------------------------------
+// A static server for the site, and Chromium
+// ---------------------------------------------------------------------------
+
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const file = path.join(siteDir, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': Types[path.extname(name)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function launch() {
+  return chromium.launch({
+    executablePath: process.env.ZEM_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic', '--disable-background-timer-throttling',
+      '--disable-renderer-backgrounding',
+    ],
+  });
+}
+
+async function openPage(browser, base, { query = '', init = null } = {}) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+  if (init) await page.addInitScript(init);
+  await page.goto(`${base}/index.html${query}`);
+  return page;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---------------------------------------------------------------------------
+// What the page shows
+// ---------------------------------------------------------------------------
+
+async function waitForQuestion(page) {
+  await page.waitForSelector('#question:not([hidden])', { timeout: 30000 });
+}
+
+async function statusText(page) {
+  return page.evaluate(() => (document.getElementById('status').hidden ? '' : document.getElementById('status-text').textContent));
+}
+
+async function frameCount(page) {
+  return page.evaluate(() => (window.Module && Module.zem ? Module.zem.frameTimes.length : 0));
+}
+
+// The stage's next frame, as a PPM file. The page reads the frame back as
+// it is drawn: a screenshot through the browser's compositor can take
+// seconds on a busy machine, longer than some phases of the show last. Only
+// every fourth column comes across (the others stay black), which is all
+// show_frame_check.py looks at, so that a frame costs little to fetch.
+const Width = 800, Height = 600, Column = 4;
+async function snap(page, name) {
+  const ppm = path.join(work, `${name}.ppm`);
+  const started = Date.now();
+  const sampled = Buffer.from(await page.evaluate(async ([width, height, column]) => {
+    const pixels = await Module.zem.captureFrame();
+    const out = new Uint8Array((width / column) * height * 3);
+    let at = 0;
+    for (let y = height - 1; y >= 0; --y)
+      for (let x = 0; x < width; x += column) {
+        const i = (y * width + x) * 4;
+        out[at++] = pixels[i];
+        out[at++] = pixels[i + 1];
+        out[at++] = pixels[i + 2];
+      }
+    let text = '';
+    for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, [Width, Height, Column]), 'base64');
+  const rgb = Buffer.alloc(Width * Height * 3);
+  for (let i = 0; i < sampled.length / 3; ++i) sampled.copy(rgb, i * Column * 3, i * 3, i * 3 + 3);
+  fs.writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${Width} ${Height}\n255\n`), rgb]));
+  if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${name}: ${Date.now() - started} ms`);
+  return ppm;
+}
+
+// Whether a screenshot shows that moment of the show (show_frame_check.py).
+// ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
+function judge(moment, ppm) {
+  try {
+    execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'pipe'] });
+    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: yes`);
+    return true;
+  } catch (e) {
+    if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no ${e.stderr || ''}`);
+    return false;
+  }
+}
+
+async function shows(page, moment, name) {
+  return judge(moment, await snap(page, name));
+}
+
+// Consecutive frames: two are always asked for ahead of the one looked at.
+function watchFrames(page) {
+  let count = 0;
+  const ask = () => {
+    const frame = snap(page, `frame${count++ % 3}`);
+    frame.catch(() => {});  // a failed case closes its page with frames still asked for
+    return frame;
+  };
+  const pending = [ask(), ask()];
+  return {
+    async until(what, seconds, test) {
+      const end = Date.now() + seconds * 1000;
+      while (Date.now() < end) {
+        const frame = await pending.shift();
+        const seen = test(frame);
+        pending.push(ask());
+        if (seen) return;
+      }
+      throw new Error(`${what} within ${seconds} s`);
+    },
+    stop: () => Promise.all(pending.splice(0)),
+  };
+}
+
+async function waitUntil(what, seconds, test, pause = 200) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await test()) return;
+    await sleep(pause);
+  }
+  throw new Error(`${what} within ${seconds} s`);
+}
+
+// ---------------------------------------------------------------------------
+// Cases
+// ---------------------------------------------------------------------------
+
+const cases = [];
+const test = (name, run) => cases.push({ name, run });
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+test('No starts the show: its phases in order, the sound as rendered, Escape ends it', async (browser, base) => {
+  const page = await openPage(browser, base, { query: '?record-sound' });
+  await waitForQuestion(page);
+  expect(await page.evaluate(() => document.getElementById('question-text').textContent) === 'Run in fullscreen ?',
+    'the question is not "Run in fullscreen ?"');
+  expect(await page.evaluate(() => document.activeElement.id) === 'answer-yes', 'Yes does not have the focus');
+  // Tab moves on to No, and Enter presses it, as a keyboard user would.
+  await page.keyboard.press('Tab');
+  // The frames are watched one after another, with two always asked for
+  // ahead (from before the answer on), so that no phase slips by between
+  // two looks however slowly frames come on a busy machine.
+  const watch = watchFrames(page);
+  await page.keyboard.press('Enter');
+
+  // The phases in order, as the desktop end-to-end test judges them. The
+  // first frame is the black stage of the opening. The lines apart are
+  // looked for too, but not required: when the first frames come slowly the
+  // lines can reach the edges within a frame or two.
+  let opening = 0, parting = 0, reveal = false;
+  await watch.until('the lines never arrived at the edges', 60, (frame) => {
+    if (judge('opening', frame)) {
+      opening += 1;
+      if (judge('parting', frame)) parting += 1;
+      return false;
+    }
+    // The frame that shows the lines arrived may show the tiles already.
+    reveal = judge('reveal', frame);
+    return judge('arrived', frame);
+  });
+  expect(opening > 0, 'the opening was never seen');
+  if (!parting) console.log('  (the opening lines were not seen apart: the first frames were slow)');
+  // The tiles glow for a few seconds; then the first page is held.
+  await watch.until('no held page was seen', 120, (frame) => {
+    if (judge('reveal', frame)) reveal = true;
+    return judge('hold', frame);
+  });
+  await watch.stop();
+  if (!reveal) {
+    // Every frame was looked at: the reveal can slip by only when frames
+    // came further apart than it lasts, as on a machine far too busy.
+    const gap = await page.evaluate(() => {
+      const times = Module.zem.frameTimes;
+      let most = 0;
+      for (let i = 1; i < times.length; ++i) most = Math.max(most, times[i] - times[i - 1]);
+      return most;
+    });
+    expect(gap > 4000, 'no glowing tiles were seen');
+    console.log(`  (no frame fell in the reveal: frames came up to ${(gap / 1000).toFixed(1)} s apart)`);
+  }
+
+  // Held down over a few frames, as a person presses a key.
+  await page.keyboard.down('Escape');
+  await sleep(300);
+  await page.keyboard.up('Escape');
+  await waitUntil('the page never said the intro ended', 20, async () => (await statusText(page)) === 'The intro has ended.');
+  expect(await page.isVisible('#again'), 'no way to start again is offered');
+  expect(await page.isHidden('#stage'), 'the stage is still shown');
+
+  // The sound handed to the worklet, from the music's start, against an
+  // offline render of the same player.
+  const recorded = Buffer.from(await page.evaluate(() => {
+    const chunks = Module.zem.sound.recorded();
+    let total = 0;
+    for (const c of chunks) total += c.length;
+    const all = new Int16Array(total);
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    let text = '';
+    const bytes = new Uint8Array(all.buffer);
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }), 'base64');
+  const wav = path.join(work, 'render.wav');
+  execFileSync(zemMusic, ['render', '-o', wav, '--seconds', '11', '-q']);
+  const rendered = fs.readFileSync(wav).subarray(44);
+  const frameBytes = 4, tenSeconds = 441000 * frameBytes;
+  let first = 0;
+  while (first < rendered.length && rendered[first] === 0) first += 1;
+  first -= first % frameBytes;
+  const probe = rendered.subarray(first, first + 4096 * frameBytes);
+  const at = recorded.indexOf(probe);
+  expect(at >= 0 && at % frameBytes === 0, 'the music was not found in the recorded sound');
+  const start = at - first;
+  expect(start >= 0 && !recorded.subarray(0, start).some((b) => b !== 0), 'sound before the music started');
+  expect(recorded.length >= start + tenSeconds, `only ${(recorded.length - start) / frameBytes} frames recorded after the music started`);
+  const mismatch = recorded.subarray(start, start + tenSeconds).compare(rendered.subarray(0, tenSeconds));
+  expect(mismatch === 0, 'the first 10 seconds of music differ from zem-music render');
+  await page.close();
+});
+
+test('Cancel, by its button or by Escape, never starts the show', async (browser, base) => {
+  for (const answer of ['button', 'Escape']) {
+    const page = await openPage(browser, base);
+    await waitForQuestion(page);
+    if (answer === 'button') await page.click('#answer-cancel');
+    else await page.keyboard.press('Escape');
+    await waitUntil(`(${answer}) the page never said the intro was not started`, 20,
+      async () => (await statusText(page)) === 'The intro was not started.');
+    await sleep(500);
+    expect((await frameCount(page)) === 0, `(${answer}) frames were drawn`);
+    expect(await page.isHidden('#stage'), `(${answer}) the stage is shown`);
+    await page.close();
+  }
+});
+
+test('Without WebGL 2 the page says so in one line and does not start', async (browser, base) => {
+  const page = await openPage(browser, base, {
+    init: () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    },
+  });
+  await waitUntil('no word about WebGL 2', 20, async () => /WebGL 2/.test(await statusText(page)));
+  expect(await page.isHidden('#question'), 'the question was asked');
+  expect(await page.evaluate(() => !document.querySelector('script[src="zem.js"]')), 'the program was loaded');
+  await page.close();
+});
+
+test('Without sound, or with sound blocked, the show runs silent and the music keeps its place', async (browser, base) => {
+  const surroundings = {
+    'no audio context': () => { delete window.AudioContext; delete window.webkitAudioContext; },
+    'sound blocked': () => {
+      const Real = window.AudioContext;
+      window.AudioContext = function (options) {
+        const context = new Real(options);
+        context.suspend();
+        context.resume = () => Promise.reject(new Error('blocked'));
+        return context;
+      };
+    },
+  };
+  for (const [name, init] of Object.entries(surroundings)) {
+    const page = await openPage(browser, base, { query: '?record-sound', init });
+    await waitForQuestion(page);
+    await page.click('#answer-no');
+    await waitUntil(`(${name}) the lines never arrived`, 40, () => shows(page, 'arrived', 'silent'));
+    await sleep(3000);
+    const state = await page.evaluate(() => Module.zem.sound.describe());
+    expect(state.kind === 'none' || state.state !== 'running', `(${name}) sound is playing: ${JSON.stringify(state)}`);
+    // The player was still asked for its frames, at the clock's pace.
+    const frames = await page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
+    expect(frames > 44100, `(${name}) the player made only ${frames} frames`);
+    expect((await statusText(page)) === '', `(${name}) the show ended`);
+    await page.close();
+  }
+});
+
+test('A hidden tab pauses the show and it goes on where it stopped', async (browser, base) => {
+  const page = await openPage(browser, base);
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  await waitUntil('the show did not start', 30, async () => (await frameCount(page)) > 10);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const before = await page.evaluate(() => [Module.zem.frameTimes.length, Module.zem.clock()]);
+  await sleep(2000);
+  const during = await page.evaluate(() => [Module.zem.frameTimes.length, Module.zem.clock()]);
+  expect(during[0] - before[0] <= 1, `${during[0] - before[0]} frames drawn while hidden`);
+  expect(during[1] - before[1] < 50000, `the show's clock ran on while hidden (${during[1] - before[1]} us)`);
+  await setHidden(false);
+  await waitUntil('the show did not go on', 20, async () => (await frameCount(page)) > during[0] + 10);
+  expect((await statusText(page)) === '', 'the show ended');
+  await page.close();
+});
+
+// ---------------------------------------------------------------------------
+// Benchmark
+// ---------------------------------------------------------------------------
+
+async function runBenchmark(browser, base) {
+  for (const name of ['zem.wasm', 'zem.js']) {
+    const data = fs.readFileSync(path.join(siteDir, name));
+    console.log(`${name}: ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzip -9, ` +
+      `${zlib.brotliCompressSync(data).length} brotli`);
+  }
+  const page = await openPage(browser, base);
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  // One page cycle: the opening, the reveal and the first cycle of pages,
+  // about 75 seconds of show.
+  await sleep(75000);
+  const figures = await page.evaluate(() => {
+    const times = Module.zem.frameTimes.slice();
+    const steps = [];
+    for (let i = 1; i < times.length; ++i) steps.push(times[i] - times[i - 1]);
+    steps.sort((a, b) => a - b);
+    const at = (q) => steps[Math.min(steps.length - 1, Math.floor(q * steps.length))];
+    return { first: times[0] - Module.zemPage.timing.answered, frames: times.length, median: at(0.5), p99: at(0.99) };
+  });
+  console.log(`click to first frame: ${figures.first.toFixed(1)} ms`);
+  console.log(`frames: ${figures.frames}, frame time median ${figures.median.toFixed(2)} ms, ` +
+    `99th percentile ${figures.p99.toFixed(2)} ms`);
+  await page.close();
+}
+
+// ---------------------------------------------------------------------------
+
+(async () => {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch();
+  let failed = 0;
+  try {
+    if (benchmark) {
+      await runBenchmark(browser, base);
+    } else {
+      const only = process.env.ZEM_WEB_TEST;
+      for (const c of cases) {
+        if (only && !c.name.includes(only)) continue;
+        const started = Date.now();
+        try {
+          await c.run(browser, base);
+          console.log(`ok    ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+        } catch (e) {
+          failed += 1;
+          console.log(`FAIL  ${c.name}: ${e.message}`);
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    // ZEM_WEB_KEEP=1 keeps the last screenshots for a look.
+    if (process.env.ZEM_WEB_KEEP) console.log(`screenshots kept in ${work}`);
+    else fs.rmSync(work, { recursive: true, force: true });
+  }
+  process.exit(failed ? 1 : 0);
+})();

@@ -1,0 +1,264 @@
+// zem-assets draw-icon: paints the application icon, a small design taken
+// from the logo: its "Z" in the same chrome (sky above the horizon, warm earth
+// below) with a dark outline and a cyan glow, on a rounded tile of the logo's
+// background colour. Each size is drawn on its own, from the shapes, so the
+// letter stays sharp at 16 x 16 instead of being a blur of the big picture.
+//
+// Writes DIR/zem-N.png for every size the desktop's icon theme uses, and
+// DIR/zem.ico holding the sizes Windows asks for (the 256 one as PNG, the
+// smaller ones as 32-bit bitmaps that every Windows version reads).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tools/common/png.h"
+#include "tools/zem-assets/commands.h"
+#include "tools/zem-assets/files.h"
+#include "tools/common/tool_error.h"
+
+namespace {
+
+// The sizes drawn as PNG, and the subset that goes into the .ico.
+constexpr int32_t PngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int32_t IcoSizes[] = {16, 24, 32, 48, 64, 256};
+
+struct Point {
+  double x, y;
+};
+using Polygon = std::vector<Point>;
+
+struct Colour {
+  double r, g, b;
+};
+
+Colour Mix(Colour a, Colour b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Colours of the logo.
+constexpr Colour Background{0, 10, 19};
+constexpr Colour OutlineDark{2, 4, 10};
+constexpr Colour GlowBright{60, 200, 255};
+constexpr Colour Rim{12, 80, 124};
+constexpr Colour SkyTop{40, 90, 190};
+constexpr Colour SkyLow{236, 248, 255};
+constexpr Colour EarthHigh{255, 214, 140};
+constexpr Colour EarthLow{120, 56, 20};
+
+// The logo's "Z" in its own 190-unit-high box, slanted the same way.
+std::vector<Polygon> LetterZ() {
+  auto box = [](double x0, double y0, double x1, double y1) {
+    return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  std::vector<Polygon> shapes = {box(0, 0, 150, 44), box(0, 146, 156, 190), {{104, 44}, {150, 44}, {50, 146}, {0, 146}}};
+  for (Polygon& p : shapes) {
+    for (Point& q : p) q.x += (190.0 - q.y) * 0.2;
+  }
+  return shapes;
+}
+
+bool InsidePolygon(const Polygon& p, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+double SegmentDistance(Point a, Point b, double x, double y) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  double t = ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Signed distance from (x, y) to the letter's outline, negative inside. The
+// edges where two pieces of the letter meet lie inside it, so from outside the
+// nearest edge is always a true one; inside, only the sign is used.
+double LetterDistance(const std::vector<Polygon>& letter, double x, double y) {
+  bool inside = false;
+  for (const Polygon& p : letter) inside = inside || InsidePolygon(p, x, y);
+  double nearest = 1e9;
+  for (const Polygon& p : letter) {
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+      nearest = std::min(nearest, SegmentDistance(p[j], p[i], x, y));
+    }
+  }
+  return inside ? -nearest : nearest;
+}
+
+// Distance outside a rounded square of side `size` with corner radius r
+// (negative inside).
+double TileDistance(double size, double r, double x, double y) {
+  const double half = size / 2;
+  const double qx = std::fabs(x - half) - (half - r), qy = std::fabs(y - half) - (half - r);
+  const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+// One size of the icon as RGBA, 8 x 8 samples per pixel.
+PngImage DrawIcon(int32_t size) {
+  const std::vector<Polygon> letter = LetterZ();
+  // The letter spans 194 x 190 units; it fills 78 % of the tile's height.
+  const double scale = size * 0.78 / 190.0;
+  const double left = (size - 194.0 * scale) / 2, top = (size - 190.0 * scale) / 2;
+  // Thicknesses in pixels, never thinner than one pixel so 16 x 16 keeps them.
+  const double outline = std::max(1.0, size / 40.0);
+  const double glow = std::max(1.5, size / 14.0);
+  const double rim = std::max(1.0, size / 64.0);
+  const double corner = size * 0.18;
+
+  PngImage image;
+  image.width = size;
+  image.height = size;
+  image.format = PngFormat::Rgba;
+  image.pixels.resize(size_t(size) * size * 4);
+  constexpr int32_t Samples = 8;
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int32_t sy = 0; sy < Samples; ++sy) {
+        for (int32_t sx = 0; sx < Samples; ++sx) {
+          const double px = x + (sx + 0.5) / Samples, py = y + (sy + 0.5) / Samples;
+          const double tile = TileDistance(size, corner, px, py);
+          if (tile > 0) continue;
+          // Letter units at this sample.
+          const double lx = (px - left) / scale, ly = (py - top) / scale;
+          const double d = LetterDistance(letter, lx, ly) * scale;
+          Colour c;
+          if (d < 0) {
+            const double t = ly / 190.0;
+            constexpr double Horizon = 0.54;
+            c = t < Horizon ? Mix(SkyTop, SkyLow, t / Horizon) : Mix(EarthHigh, EarthLow, (t - Horizon) / (1 - Horizon));
+          } else if (d < outline) {
+            c = OutlineDark;
+          } else if (d < outline + glow) {
+            c = Mix(GlowBright, Background, (d - outline) / glow);
+          } else {
+            c = Background;
+          }
+          if (tile > -rim) c = Rim;
+          r += c.r;
+          g += c.g;
+          b += c.b;
+          a += 1;
+        }
+      }
+      uint8_t* out = &image.pixels[(size_t(y) * size + x) * 4];
+      if (a > 0) {
+        out[0] = static_cast<uint8_t>(std::lround(r / a));
+        out[1] = static_cast<uint8_t>(std::lround(g / a));
+        out[2] = static_cast<uint8_t>(std::lround(b / a));
+      }
+      out[3] = static_cast<uint8_t>(std::lround(a * 255.0 / (Samples * Samples)));
+    }
+  }
+  return image;
+}
+
+void Put16(std::string& out, uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8 & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// An icon entry as a 32-bit bitmap: the header, the colour rows bottom up as
+// blue, green, red, alpha, then the one-bit mask rows (set where transparent)
+// padded to 32 bits, which old readers use instead of the alpha.
+std::string BitmapEntry(const PngImage& image) {
+  const int32_t size = image.width;
+  const int32_t maskRow = (size + 31) / 32 * 4;
+  std::string out;
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(size));
+  Put32(out, static_cast<uint32_t>(size * 2));
+  Put16(out, 1);
+  Put16(out, 32);
+  Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(size * size * 4 + maskRow * size));
+  for (int32_t i = 0; i < 4; ++i) Put32(out, 0);
+  for (int32_t y = size - 1; y >= 0; --y) {
+    for (int32_t x = 0; x < size; ++x) {
+      const uint8_t* p = &image.pixels[(size_t(y) * size + x) * 4];
+      out += static_cast<char>(p[2]);
+      out += static_cast<char>(p[1]);
+      out += static_cast<char>(p[0]);
+      out += static_cast<char>(p[3]);
+    }
+  }
+  for (int32_t y = size - 1; y >= 0; --y) {
+    std::string row(maskRow, '\0');
+    for (int32_t x = 0; x < size; ++x) {
+      if (image.pixels[(size_t(y) * size + x) * 4 + 3] == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+    out += row;
+  }
+  return out;
+}
+
+std::string IcoFile(const std::vector<PngImage>& images) {
+  std::vector<std::string> entries;
+  for (const PngImage& image : images) {
+    if (image.width >= 256) {
+      const std::vector<uint8_t> png = EncodePng(image);
+      entries.emplace_back(png.begin(), png.end());
+    } else {
+      entries.push_back(BitmapEntry(image));
+    }
+  }
+  std::string out;
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    // A width or height of 256 is written as 0.
+    out += static_cast<char>(images[i].width & 0xFF);
+    out += static_cast<char>(images[i].height & 0xFF);
+    out += '\0';
+    out += '\0';
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, static_cast<uint32_t>(entries[i].size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(entries[i].size());
+  }
+  for (const std::string& entry : entries) out += entry;
+  return out;
+}
+
+}  // namespace
+
+int RunDrawIcon(const std::vector<std::string>& args) {
+  if (args.size() != 1) Fail("draw-icon wants one output folder (try --help)");
+  const std::string dir = args[0];
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0) {
+    if (mkdir(dir.c_str(), 0777) != 0) Fail("cannot create the folder " + dir);
+  } else if (!S_ISDIR(info.st_mode)) {
+    Fail(dir + " is not a folder");
+  }
+  std::vector<PngImage> forIco;
+  for (int32_t size : PngSizes) {
+    const PngImage image = DrawIcon(size);
+    const std::string path = dir + "/zem-" + std::to_string(size) + ".png";
+    const std::vector<uint8_t> png = EncodePng(image);
+    WriteTextFile(path, std::string(png.begin(), png.end()));
+    ToolMessage("wrote " + path);
+    if (std::find(std::begin(IcoSizes), std::end(IcoSizes), size) != std::end(IcoSizes)) forIco.push_back(image);
+  }
+  WriteTextFile(dir + "/zem.ico", IcoFile(forIco));
+  ToolMessage("wrote " + dir + "/zem.ico");
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Two pixel-buffer objects used in turn for the stage's read-back.
+#include "tools/zem-capture/readback.h"
+
+#include "gfx/gl.h"
+#include "platform/platform.h"
+#include "tools/zem-capture/stage.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+struct BufferCalls {
+  PFNGLGENBUFFERSPROC genBuffers;
+  PFNGLDELETEBUFFERSPROC deleteBuffers;
+  PFNGLBINDBUFFERPROC bindBuffer;
+  PFNGLBUFFERDATAPROC bufferData;
+  PFNGLMAPBUFFERPROC mapBuffer;
+  PFNGLUNMAPBUFFERPROC unmapBuffer;
+};
+
+BufferCalls Calls;
+GLuint Buffers[2];
+// The buffer the next read goes into.
+int Next = 0;
+double Seconds = 0.0;
+
+template <typename Function>
+bool Load(Function* function, const char* name) {
+  *function = reinterpret_cast<Function>(PlatformGetProcAddress(name));
+  return *function != nullptr;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int OpenReadback() {
+  if (!Load(&Calls.genBuffers, "glGenBuffers") || !Load(&Calls.deleteBuffers, "glDeleteBuffers") ||
+      !Load(&Calls.bindBuffer, "glBindBuffer") || !Load(&Calls.bufferData, "glBufferData") ||
+      !Load(&Calls.mapBuffer, "glMapBuffer") || !Load(&Calls.unmapBuffer, "glUnmapBuffer"))
+    return 0;
+  Calls.genBuffers(2, Buffers);
+  for (GLuint buffer : Buffers) {
+    Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    Calls.bufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(StageBytes), nullptr, GL_STREAM_READ);
+  }
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  Next = 0;
+  return glGetError() == GL_NO_ERROR;
+}
+
+void StartReadback() {
+  const double start = Now();
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[Next]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // Four bytes a pixel in the order the rasteriser keeps them: no swizzle.
+  glReadPixels(0, 0, StageWidth, StageHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  Next ^= 1;
+  Seconds += Now() - start;
+}
+
+int CollectReadback(uint8_t* out, bool newest) {
+  const double start = Now();
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[newest ? Next ^ 1 : Next]);
+  const void* pixels = Calls.mapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
+  if (pixels) {
+    std::memcpy(out, pixels, StageBytes);
+    Calls.unmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  Seconds += Now() - start;
+  return pixels != nullptr;
+}
+
+void CloseReadback() {
+  if (Calls.deleteBuffers && Buffers[0]) Calls.deleteBuffers(2, Buffers);
+  Buffers[0] = Buffers[1] = 0;
+}
+
+double ReadbackSeconds() { return Seconds; }
