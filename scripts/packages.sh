@@ -38,8 +38,14 @@ ZEM_RELEASE_PACKAGES=(
 # JavaScript optimiser), the OpenGL ES library the GL layer's native tests
 # draw with, and Chromium driven through playwright-core from npm.
 ZEM_WEB_PACKAGES=(
-  emscripten node-acorn nodejs npm chromium libgles-dev python3
+  emscripten node-acorn chromium libgles-dev python3
 )
+# Node.js and npm run the browser tests. Debian's are installed only where
+# the machine has no npm: a Node.js from elsewhere brings its own npm, and
+# Debian's npm package conflicts with it.
+if ! command -v npm >/dev/null 2>&1; then
+  ZEM_WEB_PACKAGES+=(nodejs npm)
+fi
 
 zem_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
