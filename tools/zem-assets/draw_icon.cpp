@@ -7,8 +7,6 @@
 // Writes DIR/zem-N.png for every size the desktop's icon theme uses, and
 // DIR/zem.ico holding the sizes Windows asks for (the 256 one as PNG, the
 // smaller ones as 32-bit bitmaps that every Windows version reads).
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
+#include "tools/zem-assets/logo_design.h"
 #include "tools/common/tool_error.h"
 
 namespace {
@@ -24,11 +23,6 @@ namespace {
 // The sizes drawn as PNG, and the subset that goes into the .ico.
 constexpr int32_t PngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int32_t IcoSizes[] = {16, 24, 32, 48, 64, 256};
-
-struct Point {
-  double x, y;
-};
-using Polygon = std::vector<Point>;
 
 struct Colour {
   double r, g, b;
@@ -39,36 +33,25 @@ Colour Mix(Colour a, Colour b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-// Colours of the logo.
-constexpr Colour Background{0, 10, 19};
-constexpr Colour OutlineDark{2, 4, 10};
-constexpr Colour GlowBright{60, 200, 255};
-constexpr Colour Rim{12, 80, 124};
-constexpr Colour SkyTop{40, 90, 190};
-constexpr Colour SkyLow{236, 248, 255};
-constexpr Colour EarthHigh{255, 214, 140};
-constexpr Colour EarthLow{120, 56, 20};
+Colour FromRgb(Rgb c) { return {double(c.r), double(c.g), double(c.b)}; }
 
-// The logo's "Z" in its own 190-unit-high box, slanted the same way.
-std::vector<Polygon> LetterZ() {
-  auto box = [](double x0, double y0, double x1, double y1) {
-    return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  };
-  std::vector<Polygon> shapes = {box(0, 0, 150, 44), box(0, 146, 156, 190), {{104, 44}, {150, 44}, {50, 146}, {0, 146}}};
+// The logo's colours that the icon wears.
+const Colour Background = FromRgb(LogoBackgroundRgb);
+const Colour OutlineDark = FromRgb(OutlineKeys[0]);
+const Colour GlowBright = FromRgb(GlowKeys[2]);
+const Colour Rim = FromRgb(GlowKeys[1]);
+const Colour SkyTop = FromRgb(SkyKeys[1]);
+const Colour SkyLow = FromRgb(SkyKeys[3]);
+const Colour EarthHigh = FromRgb(EarthKeys[3]);
+const Colour EarthLow = FromRgb(EarthKeys[1]);
+
+// The logo's "Z", slanted the same way, in its own box.
+std::vector<Polygon> SlantedZ() {
+  std::vector<Polygon> shapes = LetterZ();
   for (Polygon& p : shapes) {
-    for (Point& q : p) q.x += (190.0 - q.y) * 0.2;
+    for (Point& q : p) q.x += (LetterBoxHeight - q.y) * LetterSlant;
   }
   return shapes;
-}
-
-bool InsidePolygon(const Polygon& p, double x, double y) {
-  bool inside = false;
-  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-    if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
-      inside = !inside;
-    }
-  }
-  return inside;
 }
 
 double SegmentDistance(Point a, Point b, double x, double y) {
@@ -105,10 +88,10 @@ double TileDistance(double size, double r, double x, double y) {
 
 // One size of the icon as RGBA, 8 x 8 samples per pixel.
 PngImage DrawIcon(int32_t size) {
-  const std::vector<Polygon> letter = LetterZ();
+  const std::vector<Polygon> letter = SlantedZ();
   // The letter spans 194 x 190 units; it fills 78 % of the tile's height.
-  const double scale = size * 0.78 / 190.0;
-  const double left = (size - 194.0 * scale) / 2, top = (size - 190.0 * scale) / 2;
+  const double scale = size * 0.78 / LetterBoxHeight;
+  const double left = (size - 194.0 * scale) / 2, top = (size - LetterBoxHeight * scale) / 2;
   // Thicknesses in pixels, never thinner than one pixel so 16 x 16 keeps them.
   const double outline = std::max(1.0, size / 40.0);
   const double glow = std::max(1.5, size / 14.0);
@@ -134,7 +117,7 @@ PngImage DrawIcon(int32_t size) {
           const double d = LetterDistance(letter, lx, ly) * scale;
           Colour c;
           if (d < 0) {
-            const double t = ly / 190.0;
+            const double t = ly / LetterBoxHeight;
             constexpr double Horizon = 0.54;
             c = t < Horizon ? Mix(SkyTop, SkyLow, t / Horizon) : Mix(EarthHigh, EarthLow, (t - Horizon) / (1 - Horizon));
           } else if (d < outline) {
@@ -243,12 +226,7 @@ std::string IcoFile(const std::vector<PngImage>& images) {
 int RunDrawIcon(const std::vector<std::string>& args) {
   if (args.size() != 1) Fail("draw-icon wants one output folder (try --help)");
   const std::string dir = args[0];
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0) {
-    if (mkdir(dir.c_str(), 0777) != 0) Fail("cannot create the folder " + dir);
-  } else if (!S_ISDIR(info.st_mode)) {
-    Fail(dir + " is not a folder");
-  }
+  MakeOutputFolder(dir);
   std::vector<PngImage> forIco;
   for (int32_t size : PngSizes) {
     const PngImage image = DrawIcon(size);

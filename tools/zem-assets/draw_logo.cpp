@@ -6,11 +6,13 @@
 // by hand as long as it keeps the palette.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "assets/logo.h"
 #include "tools/common/png.h"
 #include "tools/zem-assets/commands.h"
+#include "tools/zem-assets/logo_design.h"
 #include "tools/common/tool_error.h"
 
 namespace {
@@ -21,10 +23,6 @@ constexpr int32_t Height = LogoHeight;
 // ---------------------------------------------------------------------------
 // Palette: ramps of colours, with the background at LogoBackgroundIndex
 
-struct Rgb {
-  int32_t r, g, b;
-};
-
 struct Ramp {
   int32_t first;
   int32_t count;
@@ -32,8 +30,7 @@ struct Ramp {
 
 std::vector<Rgb> Colours;
 
-Ramp AddRamp(std::initializer_list<Rgb> keys, int32_t count) {
-  const std::vector<Rgb> k(keys);
+Ramp AddRamp(std::span<const Rgb> k, int32_t count) {
   const Ramp ramp{static_cast<int32_t>(Colours.size()), count};
   for (int32_t i = 0; i < count; ++i) {
     const double t = count == 1 ? 0.0 : double(i) / (count - 1) * (k.size() - 1);
@@ -58,44 +55,27 @@ uint8_t Dither(Ramp ramp, double t, int32_t x, int32_t y) {
 }
 
 // ---------------------------------------------------------------------------
-// Letterforms: polygons in a 170 x 190 box per letter, then slanted
+// Letterforms: the three letters slanted and set side by side
 
-struct Point {
-  double x, y;
-};
-using Polygon = std::vector<Point>;
+// Where the letters' tops stand in the picture.
+constexpr double LetterTop = 52.0;
 
 std::vector<Polygon> Letters() {
-  auto box = [](double x0, double y0, double x1, double y1) {
-    return Polygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  };
   std::vector<Polygon> shapes;
   auto place = [&](std::vector<Polygon> letter, double left) {
     for (Polygon& p : letter) {
       for (Point& q : p) {
         // Slant to the right and stand on the baseline at y 242.
-        q.x = left + q.x + (190.0 - q.y) * 0.2;
-        q.y = 52.0 + q.y;
+        q.x = left + q.x + (LetterBoxHeight - q.y) * LetterSlant;
+        q.y = LetterTop + q.y;
       }
       shapes.push_back(p);
     }
   };
-  place({box(0, 0, 150, 44), box(0, 146, 156, 190), {{104, 44}, {150, 44}, {50, 146}, {0, 146}}}, 45);
-  place({box(0, 0, 46, 190), box(0, 0, 140, 44), box(0, 74, 118, 114), box(0, 146, 140, 190)}, 228);
-  place({box(0, 0, 44, 190), box(132, 0, 176, 190), {{0, 0}, {46, 0}, {110, 118}, {66, 118}},
-         {{176, 0}, {130, 0}, {66, 118}, {110, 118}}},
-        395);
+  place(LetterZ(), 45);
+  place(LetterE(), 228);
+  place(LetterM(), 395);
   return shapes;
-}
-
-bool InsidePolygon(const Polygon& p, double x, double y) {
-  bool inside = false;
-  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-    if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
-      inside = !inside;
-    }
-  }
-  return inside;
 }
 
 // Distance from each pixel to the nearest pixel where `mask` differs, up to
@@ -132,18 +112,20 @@ int RunDrawLogo(const std::vector<std::string>& args) {
 
   // Small ramps first, so that the background lands on LogoBackgroundIndex.
   Colours.clear();
-  const Ramp outline = AddRamp({{2, 4, 10}, {14, 26, 56}}, 2);
-  const Ramp shadow = AddRamp({{0, 3, 7}}, 1);
-  const Ramp bevelDark = AddRamp({{26, 26, 58}, {92, 100, 146}}, 3);
-  const Ramp highlight = AddRamp({{214, 236, 255}, {255, 255, 255}}, 2);
-  const Ramp background = AddRamp({{static_cast<int32_t>(LogoBackgroundColour & 0xFF),
-                                    static_cast<int32_t>((LogoBackgroundColour >> 8) & 0xFF),
-                                    static_cast<int32_t>((LogoBackgroundColour >> 16) & 0xFF)}},
-                                  1);
-  const Ramp sky = AddRamp({{18, 32, 96}, {40, 90, 190}, {120, 190, 245}, {236, 248, 255}}, 10);
-  const Ramp earth = AddRamp({{40, 18, 8}, {120, 56, 20}, {214, 124, 44}, {255, 214, 140}, {255, 244, 214}}, 10);
-  const Ramp glow = AddRamp({{4, 26, 44}, {12, 80, 124}, {60, 200, 255}}, 6);
-  const Ramp bar = AddRamp({{50, 0, 70}, {150, 24, 150}, {236, 100, 210}, {255, 210, 244}}, 4);
+  constexpr Rgb ShadowKeys[] = {{0, 3, 7}};
+  constexpr Rgb BevelDarkKeys[] = {{26, 26, 58}, {92, 100, 146}};
+  constexpr Rgb HighlightKeys[] = {{214, 236, 255}, {255, 255, 255}};
+  constexpr Rgb BackgroundKeys[] = {LogoBackgroundRgb};
+  constexpr Rgb BarKeys[] = {{50, 0, 70}, {150, 24, 150}, {236, 100, 210}, {255, 210, 244}};
+  const Ramp outline = AddRamp(OutlineKeys, 2);
+  const Ramp shadow = AddRamp(ShadowKeys, 1);
+  const Ramp bevelDark = AddRamp(BevelDarkKeys, 3);
+  const Ramp highlight = AddRamp(HighlightKeys, 2);
+  const Ramp background = AddRamp(BackgroundKeys, 1);
+  const Ramp sky = AddRamp(SkyKeys, 10);
+  const Ramp earth = AddRamp(EarthKeys, 10);
+  const Ramp glow = AddRamp(GlowKeys, 6);
+  const Ramp bar = AddRamp(BarKeys, 4);
   if (background.first != LogoBackgroundIndex || Colours.size() != LogoPaletteSize)
     Fail("the logo palette is out of order");
 
@@ -170,7 +152,6 @@ int RunDrawLogo(const std::vector<std::string>& args) {
   const std::vector<double> inward = DistanceTo(inside, false, 12);
   const std::vector<double> outward = DistanceTo(inside, true, 24);
 
-  constexpr double LetterTop = 52.0, LetterHeight = 190.0;
   constexpr double Bevel = 7.0;
   constexpr double Outline = 3.0;
   constexpr double Glow = 20.0;
@@ -191,7 +172,7 @@ int RunDrawLogo(const std::vector<std::string>& args) {
       uint8_t& pixel = picture.pixels[at];
       if (inside[at]) {
         // Chrome: height within the letters, the horizon bent by a slow wave.
-        const double t = (y - LetterTop) / LetterHeight;
+        const double t = (y - LetterTop) / LetterBoxHeight;
         const double horizon = 0.54 + 0.035 * std::sin(x * 0.021);
         const double din = inward[at];
         if (din < Bevel && x >= 2 && y >= 2 && x < Width - 2 && y < Height - 2) {

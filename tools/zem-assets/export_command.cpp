@@ -1,8 +1,6 @@
 // zem-assets export: writes the embedded assets in forms a person can look
 // at: the logo, the font, each page as it shows on screen, the tiling with
 // every piece outlined and coloured by shape, and the layout as CSV.
-#include <sys/stat.h>
-
 #include <cmath>
 #include <vector>
 
@@ -158,12 +156,7 @@ void ExportTiling(const std::string& dir) {
 int RunExport(const std::vector<std::string>& args) {
   if (args.size() != 1) Fail("export wants one output folder (try --help)");
   const std::string dir = args[0];
-  struct stat info;
-  if (stat(dir.c_str(), &info) != 0) {
-    if (mkdir(dir.c_str(), 0777) != 0) Fail("cannot create the folder " + dir);
-  } else if (!S_ISDIR(info.st_mode)) {
-    Fail(dir + " is not a folder");
-  }
+  MakeOutputFolder(dir);
   ExportLogo(dir);
   ExportFont(dir);
   ExportPages(dir);

@@ -1,5 +1,7 @@
-// Whole-file reading and writing for the tools.
+// Whole-file reading and writing for the tools, and their output folders.
 #include "tools/zem-assets/files.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -30,5 +32,14 @@ void WriteTextFile(const std::string& path, const std::string& text) {
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     Fail("cannot replace " + path);
+  }
+}
+
+void MakeOutputFolder(const std::string& dir) {
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0) {
+    if (mkdir(dir.c_str(), 0777) != 0) Fail("cannot create the folder " + dir);
+  } else if (!S_ISDIR(info.st_mode)) {
+    Fail(dir + " is not a folder");
   }
 }
