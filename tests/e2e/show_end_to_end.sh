@@ -100,16 +100,19 @@ shows() { python3 "$check" "$1" "$work/$2.ppm" 2>>"$work/checks.log"; }
 # short: it is watched as closely as screenshots allow.
 silent_bytes=0
 opening_frames=0
+# One look at each screenshot names every moment it shows, so the loop
+# comes round as often as it can.
 while (($(elapsed) < 20)); do
   size=$(stat -c %s "$audio")
   shoot watch
-  if shows opening watch; then
+  seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
+  if [[ $seen == *" parting "* ]]; then
     silent_bytes=$size
-    if shows parting watch; then
-      opening_frames=$((opening_frames + 1))
-      cp "$work/watch.ppm" "$work/opening.ppm"
-    fi
-  elif shows arrived watch; then
+    opening_frames=$((opening_frames + 1))
+    cp "$work/watch.ppm" "$work/opening.ppm"
+  elif [[ $seen == *" opening "* ]]; then
+    silent_bytes=$size
+  elif [[ $seen == *" arrived "* ]]; then
     break
   fi
 done

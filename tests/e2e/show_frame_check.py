@@ -2,8 +2,11 @@
 """What one screenshot of the intro's 800 x 600 window shows.
 
 usage: show_frame_check.py opening|parting|arrived|reveal|hold FRAME.ppm
+       show_frame_check.py MOMENT,MOMENT,... FRAME.ppm
 Exits 0 when the frame shows that moment, 1 when it does not (with the
-figures on stderr), 2 on a bad file.
+figures on stderr), 2 on a bad file. Given several moments, it names on
+stdout those the frame shows and exits 0: one look where a watch loop must
+be quick.
 
   opening  the stage black but for at most the two opening lines, and the
            lines not yet at the edges (rows 14 and 588): the lines have not
@@ -79,10 +82,16 @@ def main():
         return 2
     try:
         s, lit_rows = stats(sys.argv[2])
-        result = shows(sys.argv[1], s, lit_rows)
+        moments = sys.argv[1].split(",")
+        results = {moment: shows(moment, s, lit_rows) for moment in moments}
     except (OSError, ValueError, IndexError) as error:
         print(f"show_frame_check: {sys.argv[2]}: {error}", file=sys.stderr)
         return 2
+    if len(moments) > 1:
+        print(" ".join(moment for moment in moments if results[moment]))
+        print(f"{sys.argv[1]}: {results} {s}", file=sys.stderr)
+        return 0
+    result = results[moments[0]]
     print(f"{sys.argv[1]}: {'yes' if result else 'no'} {s}", file=sys.stderr)
     return 0 if result else 1
 
