@@ -10,8 +10,14 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # 64-bit Windows programs start through wine's 64-bit loader.
 E2E_WINE64=$(cd "$E2E_HERE/../../cmake" && pwd)/wine64.sh
 
+# e2e_fail MESSAGE: the one line, then what the intro printed, if anything,
+# so that a failure seen once can be understood from its log alone.
 e2e_fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$E2E_WORK/intro.log" ]; then
+    echo "-- what the intro printed:" >&2
+    tail -n 40 "$E2E_WORK/intro.log" >&2
+  fi
   exit 1
 }
 
@@ -33,9 +39,13 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # e2e_start_xvfb WIDTHxHEIGHT: a server on a display number nobody uses.
+# It never resets: by default a server resets when its last client leaves,
+# and while it does it turns new clients away, so the intro starting just as
+# one of the test's own short-lived lookers (xwininfo, xdotool) left would
+# find no display at all.
 e2e_start_xvfb() {
   : >"$E2E_WORK/display"
-  Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp 5>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp -noreset 5>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
   E2E_XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$E2E_WORK/display" ] && break

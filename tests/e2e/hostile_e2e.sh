@@ -41,12 +41,12 @@ check_one_line() {
   local lines
   lines=$(wc -l <"$E2E_WORK/intro.log")
   [ "$lines" = 1 ] && grep -q "$1" "$E2E_WORK/intro.log" ||
-    { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: the intro did not say one line about '$1'"; }
+    e2e_fail "$scenario: the intro did not say one line about '$1'"
   echo "the intro said: $(cat "$E2E_WORK/intro.log")"
 }
 
 check_status_0() {
-  [ "$E2E_STATUS" = 0 ] || { cat "$E2E_WORK/intro.log" >&2; e2e_fail "$scenario: exit status $E2E_STATUS, not 0"; }
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$scenario: exit status $E2E_STATUS, not 0"
 }
 
 # The main window after answering No: "ID WIDTH HEIGHT X Y".

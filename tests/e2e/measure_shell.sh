@@ -27,7 +27,7 @@ for run in 1 2 3 4 5; do
   if [ "$kind" != native ]; then xdotool key n; else xdotool click 1; fi
   e2e_wait_exit 60
   first=$(awk '/^first-swap-epoch-us/ {print $2}' "$E2E_WORK/intro.log")
-  [ -n "$first" ] || e2e_fail "the probe printed no first-frame time: $(cat "$E2E_WORK/intro.log")"
+  [ -n "$first" ] || e2e_fail "the probe printed no first-frame time"
   ms=$(awk -v a="$answered" -v f="$first" 'BEGIN {printf "%.1f", (f - a) / 1000}')
   times+=("$ms")
   echo "run $run: answered to first swap $ms ms; $(grep '^frames' "$E2E_WORK/intro.log")"

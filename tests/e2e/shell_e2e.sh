@@ -70,5 +70,5 @@ case $scenario in
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 
-[ "$E2E_STATUS" = 0 ] || { cat "$E2E_WORK/intro.log" >&2; e2e_fail "exit status $E2E_STATUS, not 0"; }
+[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS, not 0"
 echo "PASS: $kind $scenario"
