@@ -1,7 +1,9 @@
 // libFuzzer target: the voices, the mixer and the echo lines on their own.
 // The first bytes choose how many voices live and how long the echo lines
 // are; the rest is split into sample bytes and a stream of register writes,
-// each followed now and then by a stretch of mixing. The writes keep to what
+// each followed now and then by a stretch of mixing. The stretches together
+// stay within a budget a few times the longest echo line, so every line
+// wraps yet an input takes about a millisecond. The writes keep to what
 // the player guarantees (a part lies inside the sample bytes, a period and a
 // volume are any 16-bit values), so anything the sanitizers report is the
 // mixer's own fault.
@@ -19,6 +21,7 @@ namespace {
 
 constexpr size_t CommandBytes = 6;
 constexpr uint32_t MostFramesPerMix = 3000;
+constexpr uint32_t MostFramesPerInput = 12000;
 
 uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
 
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   static int16_t frames[2 * MostFramesPerMix];
+  uint32_t budget = MostFramesPerInput;
   for (size_t at = commandsAt; at + CommandBytes <= size; at += CommandBytes) {
     const uint8_t* c = data + at;
     VoiceRegisters& voice = Voices[c[1] % Module.channelCount];
@@ -71,13 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ApplyPeriodAndVolume(voice);
         break;
       default: {
-        const uint32_t count = 1 + Word(c + 2) % MostFramesPerMix;
+        uint32_t count = 1 + Word(c + 2) % MostFramesPerMix;
+        if (count > budget) count = budget;
+        budget -= count;
         int16_t* end = MixVoices(frames, count);
         if (end != frames + 2 * count) __builtin_trap();
         break;
       }
     }
   }
-  MixVoices(frames, MostFramesPerMix);
+  // The last writes are heard too.
+  MixVoices(frames, 64);
   return 0;
 }
