@@ -4,8 +4,8 @@
 #include "gfx/gl.h"
 #include "platform/platform.h"
 #include "tools/zem-capture/stage.h"
+#include "tools/zem-capture/stopwatch.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -23,16 +23,11 @@ BufferCalls Calls;
 GLuint Buffers[2];
 // The buffer the next read goes into.
 int Next = 0;
-double Seconds = 0.0;
 
 template <typename Function>
 bool Load(Function* function, const char* name) {
   *function = reinterpret_cast<Function>(PlatformGetProcAddress(name));
   return *function != nullptr;
-}
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -53,18 +48,18 @@ int OpenReadback() {
 }
 
 void StartReadback() {
-  const double start = Now();
+  const double start = StopwatchNow();
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[Next]);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // Four bytes a pixel in the order the rasteriser keeps them: no swizzle.
   glReadPixels(0, 0, StageWidth, StageHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   Next ^= 1;
-  Seconds += Now() - start;
+  AddLap(LapReadback, start);
 }
 
 int CollectReadback(uint8_t* out, bool newest) {
-  const double start = Now();
+  const double start = StopwatchNow();
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[newest ? Next ^ 1 : Next]);
   const void* pixels = Calls.mapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
   if (pixels) {
@@ -72,7 +67,7 @@ int CollectReadback(uint8_t* out, bool newest) {
     Calls.unmapBuffer(GL_PIXEL_PACK_BUFFER);
   }
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  Seconds += Now() - start;
+  AddLap(LapReadback, start);
   return pixels != nullptr;
 }
 
@@ -80,5 +75,3 @@ void CloseReadback() {
   if (Calls.deleteBuffers && Buffers[0]) Calls.deleteBuffers(2, Buffers);
   Buffers[0] = Buffers[1] = 0;
 }
-
-double ReadbackSeconds() { return Seconds; }

@@ -16,7 +16,5 @@ void StartReadback();
 // Returns 0 when the buffer cannot be mapped.
 int CollectReadback(uint8_t* out, bool newest);
 
+// Time spent starting and collecting reads goes to LapReadback.
 void CloseReadback();
-
-// Seconds spent starting and collecting reads.
-double ReadbackSeconds();
