@@ -38,9 +38,8 @@ bool WantPixels(const Capture& capture, int64_t frame) {
   return capture.video || WantPng(capture.options, frame) || WantedOnSheet(frame);
 }
 
-// Hands the pending frame to every output that wants it: the read started
-// last (`newest`) or the one before it.
-void DeliverPending(Capture& capture, bool newest) {
+// Hands the pending frame to every output that wants it.
+void DeliverPending(Capture& capture) {
   const int64_t frame = capture.pendingFrame;
   if (frame < 0) return;
   capture.pendingFrame = -1;
@@ -51,7 +50,7 @@ void DeliverPending(Capture& capture, bool newest) {
     if (!job) return;
     pixels = job->stage.data();
   }
-  if (!CollectReadback(pixels, newest)) Fail("cannot read the frame back from OpenGL");
+  Check(CollectReadback(pixels));
   if (WantPng(capture.options, frame)) WritePngFrame(capture.options, frame, pixels);
   if (WantedOnSheet(frame)) AddToSheet(frame, pixels);
   if (job) {
@@ -77,7 +76,7 @@ void OpenOutputs(Capture& capture) {
     }
     StartVideoThread();
   }
-  if (!OpenReadback()) Fail("this OpenGL cannot read pixels into buffer objects");
+  Check(OpenReadback());
 }
 
 }  // namespace
@@ -153,18 +152,16 @@ void CaptureFrame(Capture& capture) {
   const int64_t soundFrames = SoundFramesBefore(options.rate, frame + 1) - SoundFramesBefore(options.rate, frame);
   capture.sound.resize(static_cast<size_t>(soundFrames) * 2);
   PlayVirtualSound(capture.sound.data(), static_cast<uint32_t>(soundFrames));
-  if (!options.wavPath.empty() && !AppendWavOutput(capture.sound.data(), static_cast<uint32_t>(soundFrames)))
-    Fail(FinishWavOutput(options.force));
+  if (!options.wavPath.empty()) Check(AppendWavOutput(capture.sound.data(), static_cast<uint32_t>(soundFrames)));
 
   // The read of this frame starts before the previous one is collected, so
   // the copy overlaps the drawing.
-  if (WantPixels(capture, frame)) {
-    StartReadback();
-    DeliverPending(capture, false);
+  const bool wanted = WantPixels(capture, frame);
+  if (wanted) StartReadback();
+  DeliverPending(capture);
+  if (wanted) {
     capture.pendingFrame = frame;
     capture.pendingSound.swap(capture.sound);
-  } else {
-    DeliverPending(capture, true);
   }
   if (capture.video) {
     const std::string error = VideoThreadError();
@@ -178,7 +175,7 @@ void CaptureFrame(Capture& capture) {
 
 int FinishCapture(Capture& capture) {
   const Options& options = capture.options;
-  DeliverPending(capture, true);
+  DeliverPending(capture);
   if (capture.video) {
     const std::string error = StopVideoThread();
     if (!error.empty()) FailVideo(error);

@@ -21,8 +21,12 @@ struct BufferCalls {
 
 BufferCalls Calls;
 GLuint Buffers[2];
-// The buffer the next read goes into.
+// The buffer the next read goes into, and the reads started but not yet
+// collected (at most two, the older one in Buffers[Next]).
 int Next = 0;
+int Outstanding = 0;
+
+const char CannotRead[] = "this OpenGL cannot read pixels into buffer objects";
 
 template <typename Function>
 bool Load(Function* function, const char* name) {
@@ -32,11 +36,11 @@ bool Load(Function* function, const char* name) {
 
 }  // namespace
 
-int OpenReadback() {
+std::string OpenReadback() {
   if (!Load(&Calls.genBuffers, "glGenBuffers") || !Load(&Calls.deleteBuffers, "glDeleteBuffers") ||
       !Load(&Calls.bindBuffer, "glBindBuffer") || !Load(&Calls.bufferData, "glBufferData") ||
       !Load(&Calls.mapBuffer, "glMapBuffer") || !Load(&Calls.unmapBuffer, "glUnmapBuffer"))
-    return 0;
+    return CannotRead;
   Calls.genBuffers(2, Buffers);
   for (GLuint buffer : Buffers) {
     Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
@@ -44,7 +48,8 @@ int OpenReadback() {
   }
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   Next = 0;
-  return glGetError() == GL_NO_ERROR;
+  Outstanding = 0;
+  return glGetError() == GL_NO_ERROR ? "" : CannotRead;
 }
 
 void StartReadback() {
@@ -55,12 +60,14 @@ void StartReadback() {
   glReadPixels(0, 0, StageWidth, StageHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   Next ^= 1;
+  ++Outstanding;
   AddLap(LapReadback, start);
 }
 
-int CollectReadback(uint8_t* out, bool newest) {
+std::string CollectReadback(uint8_t* out) {
   const double start = StopwatchNow();
-  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[newest ? Next ^ 1 : Next]);
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[Outstanding == 2 ? Next : Next ^ 1]);
+  if (Outstanding > 0) --Outstanding;
   const void* pixels = Calls.mapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
   if (pixels) {
     std::memcpy(out, pixels, StageBytes);
@@ -68,7 +75,7 @@ int CollectReadback(uint8_t* out, bool newest) {
   }
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   AddLap(LapReadback, start);
-  return pixels != nullptr;
+  return pixels ? "" : "cannot read the frame back from OpenGL";
 }
 
 void CloseReadback() {

@@ -5,6 +5,8 @@
 #include "tools/common/output_file.h"
 #include "tools/common/wav.h"
 
+#include <cstring>
+
 namespace {
 
 OutputFile File;
@@ -24,11 +26,11 @@ std::string OpenWavOutput(const std::string& path) {
   return "";
 }
 
-bool AppendWavOutput(const int16_t* frames, uint32_t count) {
+std::string AppendWavOutput(const int16_t* frames, uint32_t count) {
   const size_t bytes = static_cast<size_t>(count) * SoundFrameBytes;
   WriteOutput(&File, frames, bytes);
   DataBytes += bytes;
-  return File.error == 0;
+  return File.error ? "cannot write " + File.path + ": " + std::strerror(File.error) : "";
 }
 
 std::string FinishWavOutput(bool force) {
