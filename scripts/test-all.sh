@@ -37,11 +37,9 @@ else
 fi
 
 echo "== wine prefixes"
-# Quietly, and without offering to install Mono or Gecko.
 export WINEDEBUG=-all
 if [ $runs_32bit = 1 ]; then
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
+  "$source_dir/cmake/wine_prefix.sh" wine "${WINEPREFIX:-$HOME/.wine}"
 fi
 "$source_dir/cmake/wine64.sh" --init
 

@@ -55,12 +55,31 @@ main_window() {
   e2e_wait_window 60 '$2 >= 400' || e2e_fail "$scenario: no main window appeared"
 }
 
-# shows MOMENT: whether the window now shows that moment of the show.
+# shows MOMENT[,MOMENT...]: whether the window now shows that moment of the
+# show; given several, prints those it shows.
 shows() {
   local id w h x y
   read -r id w h x y <<<"$main"
   import -window root -crop "${w}x${h}+$x+$y" +repage -depth 8 "$E2E_WORK/shot.ppm" 2>/dev/null &&
-    python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>/dev/null
+    python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>>"$E2E_WORK/checks.log"
+}
+
+# The opening lines drawn and still apart, in one look: after the show's
+# set-up and before the lines arrive. Fails the test once they have arrived.
+opening_seen() {
+  local seen
+  seen=" $(shows parting,arrived) "
+  [[ $seen == *" arrived "* ]] && e2e_fail "$scenario: the opening was over before its lines were seen apart"
+  [[ $seen == *" parting "* ]]
+}
+
+# The show is on the screen: its window shows more than one colour (during
+# its set-up it is black).
+show_drawn() {
+  local id
+  read -r id _ <<<"$main"
+  e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+  e2e_colours "$id" 1
 }
 
 case $scenario in
@@ -81,14 +100,14 @@ case $scenario in
     e2e_start_xvfb 1024x768
     SDL_AUDIODRIVER=none-such start_intro
     main=$(main_window)
-    sleep 2
-    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+    # The line comes at the end of the show's set-up.
+    e2e_poll 120 grep -q "no sound device" "$E2E_WORK/intro.log" ||
+      e2e_fail "$scenario: the intro never said it has no sound device"
+    e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
     check_one_line "no sound device"
-    read -r _ _ _ x y <<<"$main"
-    xdotool mousemove $((x + 400)) $((y + 300))
-    xdotool keydown Escape
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
     e2e_wait_exit 60
-    xdotool keyup Escape
     check_status_0
     check_one_line "no sound device"
     ;;
@@ -99,12 +118,10 @@ case $scenario in
     read -r _ w h x y <<<"$main"
     echo "main window $w x $h at $x,$y"
     ((w <= 640 && h <= 480 && x >= 0 && y >= 0)) || e2e_fail "$scenario: the window does not fit the 640 x 480 screen"
-    sleep 2
-    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2))
-    xdotool keydown Escape
+    e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
     e2e_wait_exit 60
-    xdotool keyup Escape
     check_status_0
     check_nothing_left
     ;;
@@ -114,17 +131,13 @@ case $scenario in
     start_intro
     main=$(main_window)
     if [[ $scenario == *-cycle ]]; then
-      # The page cycle: a held page on its grain, within about two minutes
-      # (a frame under llvmpipe on a busy machine can take a while, and the
+      # The page cycle: a held page on its grain, within a few minutes (a
+      # frame under llvmpipe on a busy machine can take a while, and the
       # show's clock follows the frames).
-      for _ in $(seq 240); do
-        shows hold && break
-        sleep 0.5
-      done
-      shows hold || e2e_fail "$scenario: no held page was seen"
+      e2e_poll 240 shows hold || e2e_fail "$scenario: no held page was seen"
       echo "the page cycle is on"
     else
-      shows opening || e2e_fail "$scenario: the opening was already over"
+      e2e_poll 120 opening_seen || e2e_fail "$scenario: the opening lines were never seen"
       echo "the opening is on"
     fi
     kill -"${signal^^}" "$E2E_INTRO_PID"

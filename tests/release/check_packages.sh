@@ -85,12 +85,12 @@ done
 grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
 # Each in a wine prefix of its own, whose server sees only this test's X
 # screen.
-bash "$source_dir/tests/e2e/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
+bash "$source_dir/cmake/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
   { cat "$work/prefix.log" >&2; fail "cannot make a 64-bit wine prefix"; }
 ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/zem64.exe" "zem64.exe from the zip"
 # The 32-bit one where this kernel runs 32-bit programs (wine32's loader is one).
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  bash "$source_dir/tests/e2e/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
+  bash "$source_dir/cmake/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
     { cat "$work/prefix.log" >&2; fail "cannot make a 32-bit wine prefix"; }
   WINEPREFIX=$work/wine32 run_intro wine "$work/zip/zem.exe" "zem.exe from the zip"
 else

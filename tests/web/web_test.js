@@ -117,14 +117,16 @@ async function snap(page, name) {
   return ppm;
 }
 
-// Whether a screenshot shows that moment of the show (show_frame_check.py).
-// ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
+// Whether a screenshot shows that moment of the show (show_frame_check.py
+// exits 0 for yes and 1 for no); a checker that fails in any other way fails
+// the case. ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
 function judge(moment, ppm) {
   try {
     execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'pipe'] });
     if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: yes`);
     return true;
   } catch (e) {
+    if (e.status !== 1) throw new Error(`the frame check failed on ${ppm}: ${e.stderr || e.message}`);
     if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no ${e.stderr || ''}`);
     return false;
   }
@@ -227,11 +229,12 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     console.log(`  (no frame fell in the reveal: frames came up to ${(gap / 1000).toFixed(1)} s apart)`);
   }
 
-  // Held down over a few frames, as a person presses a key.
+  // Held down until the intro has ended, as a finger would hold it on a
+  // program that is still busy: the show sees a key that is down when a
+  // frame's update runs, and a frame on a busy machine can take a while.
   await page.keyboard.down('Escape');
-  await sleep(300);
+  await waitUntil('the page never said the intro ended', 60, async () => (await statusText(page)) === 'The intro has ended.');
   await page.keyboard.up('Escape');
-  await waitUntil('the page never said the intro ended', 20, async () => (await statusText(page)) === 'The intro has ended.');
   expect(await page.isVisible('#again'), 'no way to start again is offered');
   expect(await page.isHidden('#stage'), 'the stage is still shown');
 
@@ -314,13 +317,13 @@ test('Without sound, or with sound blocked, the show runs silent and the music k
     const page = await openPage(browser, base, { query: '?record-sound', init });
     await waitForQuestion(page);
     await page.click('#answer-no');
-    await waitUntil(`(${name}) the lines never arrived`, 40, () => shows(page, 'arrived', 'silent'));
-    await sleep(3000);
+    await waitUntil(`(${name}) the lines never arrived`, 60, () => shows(page, 'arrived', 'silent'));
+    // The player is still asked for its frames, at the clock's pace: a
+    // second of them and more.
+    const made = () => page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
+    await waitUntil(`(${name}) the player made no second of sound`, 60, async () => (await made()) > 44100);
     const state = await page.evaluate(() => Module.zem.sound.describe());
     expect(state.kind === 'none' || state.state !== 'running', `(${name}) sound is playing: ${JSON.stringify(state)}`);
-    // The player was still asked for its frames, at the clock's pace.
-    const frames = await page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
-    expect(frames > 44100, `(${name}) the player made only ${frames} frames`);
     expect((await statusText(page)) === '', `(${name}) the show ended`);
     await page.close();
   }
@@ -363,7 +366,8 @@ async function runBenchmark(browser, base) {
   await waitForQuestion(page);
   await page.click('#answer-no');
   // One page cycle: the opening, the reveal and the first cycle of pages,
-  // about 75 seconds of show.
+  // measured over 75 seconds of the page's clock (a measuring window, not a
+  // wait for something to happen).
   await sleep(75000);
   const figures = await page.evaluate(() => {
     const times = Module.zem.frameTimes.slice();
