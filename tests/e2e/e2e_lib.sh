@@ -10,13 +10,18 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # 64-bit Windows programs start through wine's 64-bit loader.
 E2E_WINE64=$(cd "$E2E_HERE/../../cmake" && pwd)/wine64.sh
 
-# e2e_fail MESSAGE: the one line, then what the intro printed, if anything,
-# so that a failure seen once can be understood from its log alone.
+# e2e_fail MESSAGE: the one line, then what the intro printed and the last
+# judgements of screenshots (checks.log), if any, so that a failure seen once
+# can be understood from its log alone.
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -s "$E2E_WORK/intro.log" ]; then
     echo "-- what the intro printed:" >&2
     tail -n 40 "$E2E_WORK/intro.log" >&2
+  fi
+  if [ -s "$E2E_WORK/checks.log" ]; then
+    echo "-- the last looks at the window:" >&2
+    tail -n 5 "$E2E_WORK/checks.log" >&2
   fi
   exit 1
 }
@@ -39,7 +44,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # e2e_poll SECONDS COMMAND [ARG...]: runs COMMAND every tenth of a second
-# until it succeeds (then returns 0) or SECONDS have passed (then returns 1).
+# until it succeeds (then returns 0) or SECONDS have passed (then returns 1);
+# a COMMAND that returns 2 has seen that it never will, and the wait ends
+# there (returning 2).
 # The one way these scripts wait: for a condition, never for a fixed time.
 # What COMMAND prints on its successful run is what the caller gets; a
 # deadline is the most a loaded two-core machine may need, not what it
@@ -47,8 +54,11 @@ trap 'exit 143' TERM
 e2e_poll() {
   local deadline=$((SECONDS + $1))
   shift
+  local status
   while :; do
-    "$@" && return 0
+    "$@"
+    status=$?
+    [ $status = 0 ] || [ $status = 2 ] && return $status
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
@@ -204,38 +214,22 @@ e2e_keys_reach() {
   [ "$viewable" = 1 ] && ((px >= x && px < x + w && py >= y && py < y + h))
 }
 
-# e2e_keys_held ID: one look in a run of three: whether keys reach window ID
-# and have in the two looks before (a fullscreen window may still be
-# stepping aside when it is first seen), while the intro runs.
-E2E_KEYS_HELD=0
-e2e_keys_held() {
-  if e2e_intro_running && e2e_keys_reach "$1"; then
-    E2E_KEYS_HELD=$((E2E_KEYS_HELD + 1))
-  else
-    E2E_KEYS_HELD=0
-  fi
-  [ $E2E_KEYS_HELD -ge 3 ]
-}
-
-# e2e_wait_keys ID SECONDS: waits until keys reach window ID and have done so
-# for three looks in a row, while the intro runs.
-e2e_wait_keys() {
-  E2E_KEYS_HELD=0
-  e2e_poll "$2" e2e_keys_held "$1"
-}
-
 # e2e_take_keys ID SECONDS: gives window ID the keyboard as a person would
 # (the pointer over it, and a switch to it where the focus is elsewhere)
-# until it keeps it. Without a window manager the focus can fall back to the
-# root window when the question box goes, and a fullscreen window that
-# loses the focus steps aside until it is switched back to.
+# until keys reach it three looks in a row (a fullscreen window may still be
+# stepping aside when it is first seen), while the intro runs. Without a
+# window manager the focus can fall back to the root window when the
+# question box or an earlier intro goes, and a fullscreen window that loses
+# the focus steps aside until it is switched back to.
 e2e_claim_keys() {
-  local w h x y viewable
+  local w h x y viewable look
   read -r w h x y viewable <<<"$(e2e_geometry "$1")"
   [ -n "$w" ] && xdotool mousemove $((x + w / 2)) $((y + h / 2))
   e2e_keys_reach "$1" || xdotool windowfocus "$1" 2>/dev/null
-  E2E_KEYS_HELD=0
-  e2e_poll 2 e2e_keys_held "$1"
+  for look in 1 2 3; do
+    sleep 0.1
+    e2e_intro_running && e2e_keys_reach "$1" || return 1
+  done
 }
 e2e_take_keys() { e2e_poll "$2" e2e_claim_keys "$1"; }
 
@@ -272,19 +266,21 @@ e2e_drawn() {
 
 # e2e_colours ID N: whether window ID now shows more than N colours.
 e2e_colours() {
+  local colours
   import -window "$1" -depth 8 "$E2E_WORK/drawn.ppm" 2>/dev/null || return 1
-  [ "$(identify -format %k "$E2E_WORK/drawn.ppm" 2>/dev/null)" -gt "$2" ] 2>/dev/null
+  colours=$(identify -format %k "$E2E_WORK/drawn.ppm" 2>/dev/null)
+  [[ $colours =~ ^[0-9]+$ ]] && ((colours > $2))
 }
 
-# e2e_question: waits for the question box to be drawn and to take the
-# keyboard, with the pointer over it; prints "ID WIDTH HEIGHT X Y".
+# e2e_question: waits for the question box to be drawn and gives it the
+# keyboard (e2e_take_keys); prints "ID WIDTH HEIGHT X Y".
 e2e_question() {
   local box id w h x y
   box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "no question box appeared"
   read -r id w h x y <<<"$box"
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
   e2e_poll 60 e2e_drawn "$id" || e2e_fail "the question box was never drawn"
-  e2e_wait_keys "$id" 30 || {
+  e2e_take_keys "$id" 30 || {
     e2e_intro_running || e2e_fail "the intro ended while its question was up"
     e2e_fail "the question box never took the keyboard"
   }

@@ -65,12 +65,28 @@ shows() {
 }
 
 # The opening lines drawn and still apart, in one look: after the show's
-# set-up and before the lines arrive. Fails the test once they have arrived.
+# set-up and before the lines arrive. Returns 2 once they have arrived.
 opening_seen() {
   local seen
   seen=" $(shows parting,arrived) "
-  [[ $seen == *" arrived "* ]] && e2e_fail "$scenario: the opening was over before its lines were seen apart"
+  [[ $seen == *" arrived "* ]] && return 2
   [[ $seen == *" parting "* ]]
+}
+
+# The intro started afresh and answered until its opening lines are seen
+# apart. The show's clock follows its frames, so on a busy machine slow
+# first frames can carry the lines to the edges between two looks; then the
+# intro is ended and started again, a few times at most.
+start_in_opening() {
+  local try
+  for try in 1 2 3 4 5; do
+    start_intro
+    main=$(main_window)
+    e2e_poll 120 opening_seen && return 0
+    echo "the opening went by unseen (try $try): starting again"
+    e2e_end_intro
+  done
+  e2e_fail "$scenario: the opening lines were never seen apart in five starts"
 }
 
 # The show is on the screen: its window shows more than one colour (during
@@ -128,16 +144,16 @@ case $scenario in
   sigterm-opening | sigint-opening | sigterm-cycle | sigint-cycle)
     signal=${scenario%-*}
     e2e_start_xvfb 1024x768
-    start_intro
-    main=$(main_window)
     if [[ $scenario == *-cycle ]]; then
+      start_intro
+      main=$(main_window)
       # The page cycle: a held page on its grain, within a few minutes (a
       # frame under llvmpipe on a busy machine can take a while, and the
       # show's clock follows the frames).
       e2e_poll 240 shows hold || e2e_fail "$scenario: no held page was seen"
       echo "the page cycle is on"
     else
-      e2e_poll 120 opening_seen || e2e_fail "$scenario: the opening lines were never seen"
+      start_in_opening
       echo "the opening is on"
     fi
     kill -"${signal^^}" "$E2E_INTRO_PID"
