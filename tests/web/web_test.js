@@ -137,8 +137,10 @@ async function shows(page, moment, name) {
 }
 
 // Consecutive frames: two are always asked for ahead of the one looked at.
+// The test is given each frame and the milliseconds since the one before it
+// came.
 function watchFrames(page) {
-  let count = 0;
+  let count = 0, last = 0;
   const ask = () => {
     const frame = snap(page, `frame${count++ % 3}`);
     frame.catch(() => {});  // a failed case closes its page with frames still asked for
@@ -150,7 +152,9 @@ function watchFrames(page) {
       const end = Date.now() + seconds * 1000;
       while (Date.now() < end) {
         const frame = await pending.shift();
-        const seen = test(frame);
+        const now = Date.now();
+        const seen = test(frame, last ? now - last : 0);
+        last = now;
         pending.push(ask());
         if (seen) return;
       }
@@ -194,11 +198,14 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   await page.keyboard.press('Enter');
 
   // The phases in order, as the desktop end-to-end test judges them. The
-  // first frame is the black stage of the opening. The lines apart are
-  // looked for too, but not required: when the first frames come slowly the
-  // lines can reach the edges within a frame or two.
-  let opening = 0, parting = 0, reveal = false;
-  await watch.until('the lines never arrived at the edges', 60, (frame) => {
+  // first frame is the black stage of the opening. The show's clock follows
+  // its frames, so a phase can slip by between two frames only when they
+  // came further apart than it lasts: the lines apart, unless the frame that
+  // shows them arrived came half a second or more after the one before; the
+  // glowing tiles, unless two frames after the lines arrived came more than
+  // four seconds apart.
+  let opening = 0, parting = 0, reveal = false, arrivalGap = 0, revealGap = 0;
+  await watch.until('the lines never arrived at the edges', 60, (frame, gap) => {
     if (judge('opening', frame)) {
       opening += 1;
       if (judge('parting', frame)) parting += 1;
@@ -206,28 +213,23 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     }
     // The frame that shows the lines arrived may show the tiles already.
     reveal = judge('reveal', frame);
+    arrivalGap = gap;
     return judge('arrived', frame);
   });
   expect(opening > 0, 'the opening was never seen');
-  if (!parting) console.log('  (the opening lines were not seen apart: the first frames were slow)');
+  expect(parting > 0 || arrivalGap >= 500,
+    `the opening lines were never seen apart, though the lines arrived ${arrivalGap} ms after the frame before`);
+  if (!parting) console.log(`  (the opening lines were not seen apart: they arrived in a frame ${arrivalGap} ms long)`);
   // The tiles glow for a few seconds; then the first page is held.
-  await watch.until('no held page was seen', 120, (frame) => {
+  await watch.until('no held page was seen', 120, (frame, gap) => {
+    revealGap = Math.max(revealGap, gap);
     if (judge('reveal', frame)) reveal = true;
     return judge('hold', frame);
   });
   await watch.stop();
-  if (!reveal) {
-    // Every frame was looked at: the reveal can slip by only when frames
-    // came further apart than it lasts, as on a machine far too busy.
-    const gap = await page.evaluate(() => {
-      const times = Module.zem.frameTimes;
-      let most = 0;
-      for (let i = 1; i < times.length; ++i) most = Math.max(most, times[i] - times[i - 1]);
-      return most;
-    });
-    expect(gap > 4000, 'no glowing tiles were seen');
-    console.log(`  (no frame fell in the reveal: frames came up to ${(gap / 1000).toFixed(1)} s apart)`);
-  }
+  expect(reveal || revealGap > 4000,
+    `no glowing tiles were seen, though frames after the lines arrived came at most ${revealGap} ms apart`);
+  if (!reveal) console.log(`  (no frame fell in the reveal: frames came up to ${(revealGap / 1000).toFixed(1)} s apart)`);
 
   // Held down until the intro has ended, as a finger would hold it on a
   // program that is still busy: the show sees a key that is down when a
