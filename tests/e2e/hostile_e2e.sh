@@ -64,29 +64,36 @@ shows() {
     python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>>"$E2E_WORK/checks.log"
 }
 
-# The opening lines drawn and still apart, in one look: after the show's
-# set-up and before the lines arrive. Returns 2 once they have arrived.
-opening_seen() {
-  local seen
-  seen=" $(shows parting,arrived) "
+# The opening, after the show's set-up: the sound device, opened as the
+# set-up's last step, has begun to write (SDL's disk driver, into
+# opening.raw), the music, which starts as the lines arrive, has not, and
+# the window shows the lines not yet at the edges. Returns 2 once the
+# opening is over.
+opening_now() {
+  local size seen
+  size=$(stat -c %s "$E2E_WORK/opening.raw" 2>/dev/null || echo 0)
+  ((size > 0)) || return 1
+  cmp -s -n "$size" "$E2E_WORK/opening.raw" /dev/zero || return 2
+  seen=" $(shows opening,arrived) "
   [[ $seen == *" arrived "* ]] && return 2
-  [[ $seen == *" parting "* ]]
+  [[ $seen == *" opening "* ]]
 }
 
-# The intro started afresh and answered until its opening lines are seen
-# apart. The show's clock follows its frames, so on a busy machine slow
-# first frames can carry the lines to the edges between two looks; then the
-# intro is ended and started again, a few times at most.
+# The intro started afresh and answered until its opening is seen. The
+# show's clock follows its frames, so on a busy machine slow first frames can
+# carry the lines to the edges between two looks; then the intro is ended
+# and started again, a few times at most.
 start_in_opening() {
   local try
   for try in 1 2 3 4 5; do
-    start_intro
+    rm -f "$E2E_WORK/opening.raw"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$E2E_WORK/opening.raw start_intro
     main=$(main_window)
-    e2e_poll 120 opening_seen && return 0
+    e2e_poll 120 opening_now && return 0
     echo "the opening went by unseen (try $try): starting again"
     e2e_end_intro
   done
-  e2e_fail "$scenario: the opening lines were never seen apart in five starts"
+  e2e_fail "$scenario: the opening was never seen in five starts"
 }
 
 # The show is on the screen: its window shows more than one colour (during
