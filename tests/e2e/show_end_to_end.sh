@@ -43,13 +43,11 @@ fail() { e2e_fail "show_end_to_end ($mode): $*"; }
 e2e_start_xvfb 1024x768
 
 # ---------------------------------------------------------------------------
-# Start the program with its sound going to a file
+# The program's sound goes to a file
 # ---------------------------------------------------------------------------
 audio=$work/audio.raw
-: >"$audio"
 if [[ $mode == native ]]; then
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1
-  e2e_start_intro native "$program"
 else
   # Wine runs in a prefix of its own, made afresh for this run unless one is
   # given: a shared prefix's server may be ended by other programs' tests.
@@ -71,15 +69,22 @@ pcm.!default {
   format "raw"
 }
 ASOUND
-  HOME=$work/home e2e_start_intro "$mode" "$program"
 fi
 
 # ---------------------------------------------------------------------------
-# Answer No
+# Start the program and answer No
 # ---------------------------------------------------------------------------
-e2e_answer "$mode" no
-main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
-read -r wid _ _ wx wy <<<"$main"
+start_and_answer() {
+  : >"$audio"
+  if [[ $mode == native ]]; then
+    e2e_start_intro native "$program"
+  else
+    HOME=$work/home e2e_start_intro "$mode" "$program"
+  fi
+  e2e_answer "$mode" no
+  main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
+  read -r wid _ _ wx wy <<<"$main"
+}
 
 # ---------------------------------------------------------------------------
 # Look at the window as the show goes on
@@ -99,34 +104,49 @@ looks() {
   shoot "$1" && shows "$1" "$1"
 }
 
-# The opening, watched until the lines arrive at the edges. The sound
-# written before a frame that still shows them apart must be silence. A
-# frame time is used unclamped, so on a slow machine the opening can be
-# short: it is watched as closely as screenshots allow.
+# The opening, watched until the lines arrive at the edges. A look counts
+# for the opening when the sound device, opened as the show's set-up ends,
+# had begun to write before it and the screenshot shows the lines not yet
+# arrived; the sound written until then must be silence. A frame time is
+# used unclamped, so on a slow machine the opening can be short: it is
+# watched as closely as screenshots allow. Returns 2 when the lines arrived
+# before the opening was seen.
 silent_bytes=0
 opening_frames=0
-arrived=0
-deadline=$((SECONDS + 120))
-# One look at each screenshot names every moment it shows, so the loop
-# comes round as often as it can.
-while ((SECONDS < deadline)); do
-  e2e_intro_running || fail "the program ended on its own"
-  size=$(stat -c %s "$audio")
-  shoot watch
-  seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
-  if [[ $seen == *" parting "* ]]; then
-    silent_bytes=$size
-    opening_frames=$((opening_frames + 1))
-    cp "$work/watch.ppm" "$work/opening.ppm"
-  elif [[ $seen == *" opening "* ]]; then
-    silent_bytes=$size
-  elif [[ $seen == *" arrived "* ]]; then
-    arrived=1
-    break
-  fi
+watch_opening() {
+  local deadline=$((SECONDS + 120)) size seen
+  silent_bytes=0
+  opening_frames=0
+  # One look at each screenshot names every moment it shows, so the loop
+  # comes round as often as it can.
+  while ((SECONDS < deadline)); do
+    e2e_intro_running || fail "the program ended on its own"
+    size=$(stat -c %s "$audio")
+    shoot watch
+    seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
+    if [[ $seen == *" arrived "* ]]; then
+      ((opening_frames > 0)) && return 0
+      return 2
+    fi
+    if [[ $seen == *" opening "* ]] && ((size > 0)); then
+      silent_bytes=$size
+      opening_frames=$((opening_frames + 1))
+      [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
+    fi
+  done
+  fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
+}
+
+# The show's clock follows its frames, so on a busy machine slow first
+# frames can carry the lines to the edges between two looks; then the
+# program is ended and started again, a few times at most.
+for try in 1 2 3; do
+  start_and_answer
+  watch_opening && break
+  ((try < 3)) || fail "the opening was never seen after the show's set-up in three starts"
+  echo "the opening went by unseen (try $try): starting again"
+  e2e_end_intro
 done
-((arrived)) || fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
-((opening_frames > 0)) || fail "the opening lines were never seen apart"
 
 # The reveal: red-orange tiles.
 e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
