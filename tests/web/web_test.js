@@ -60,11 +60,15 @@ function launch() {
   });
 }
 
-async function openPage(browser, base, { query = '', init = null } = {}) {
+// Pages are opened with ?test in the address, which gives them the test
+// hooks (frame times, frame read-back, the recorded sound); `query` adds to
+// it. `bare` opens the page as a visitor would, without them.
+async function openPage(browser, base, { query = '', init = null, bare = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
   if (init) await page.addInitScript(init);
-  await page.goto(`${base}/index.html${query}`);
+  const address = bare ? query : query ? `?test&${query.slice(1)}` : '?test';
+  await page.goto(`${base}/index.html${address}`);
   return page;
 }
 
@@ -346,6 +350,25 @@ test('A hidden tab pauses the show and it goes on where it stopped', async (brow
   await setHidden(false);
   await waitUntil('the show did not go on', 20, async () => (await frameCount(page)) > during[0] + 10);
   expect((await statusText(page)) === '', 'the show ended');
+  await page.close();
+});
+
+test('Without ?test in the address the page carries no test hooks, and the show runs', async (browser, base) => {
+  const page = await openPage(browser, base, { query: '?record-sound', bare: true });
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  await waitUntil('the stage was never shown', 30, () => page.isVisible('#stage'));
+  const hooks = await page.evaluate(() => ({
+    frameTimes: 'frameTimes' in Module.zem,
+    captureFrame: 'captureFrame' in Module.zem,
+    sound: 'sound' in Module.zem,
+    timing: Module.zemPage.timing !== undefined,
+  }));
+  const shipped = Object.keys(hooks).filter((name) => hooks[name]);
+  expect(shipped.length === 0, `the page carries test hooks: ${shipped.join(', ')}`);
+  // The page learnt the stage's size from the program.
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  expect(size[0] === Width && size[1] === Height, `the stage is ${size[0]} x ${size[1]}`);
   await page.close();
 });
 

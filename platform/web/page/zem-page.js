@@ -8,7 +8,8 @@
   var status = document.getElementById('status');
   var statusText = document.getElementById('status-text');
   var again = document.getElementById('again');
-  var Cancel = 0, No = 1, Yes = 2;
+  // Test hooks only with ?test in the address.
+  var test = /[?&]test\b/.test(location.search);
   var timing = {answered: -1};
 
   function say(text, offerAgain) {
@@ -26,8 +27,9 @@
   }
 
   // The question, answered by a click or by the keyboard (Tab between the
-  // buttons, Enter or Space to press one, Escape for Cancel). The click that
-  // answers Yes or No is the gesture that lets the browser start sound.
+  // buttons, Enter or Space to press one, Escape for Cancel), with the
+  // answer's name: 'yes', 'no' or 'cancel'. The click that answers Yes or No
+  // is the gesture that lets the browser start sound.
   function ask() {
     return new Promise(function (resolve) {
       var buttons = {};
@@ -35,8 +37,8 @@
         timing.answered = performance.now();
         question.hidden = true;
         document.removeEventListener('keydown', onKey, true);
-        if (value !== Cancel) Module.zem.sound.start();
-        if (value === Yes) {
+        if (value !== 'cancel') Module.zem.startSound();
+        if (value === 'yes') {
           var root = document.documentElement;
           var request = root.requestFullscreen || root.webkitRequestFullscreen;
           if (request) {
@@ -49,15 +51,15 @@
       function onKey(e) {
         if (e.key === 'Escape' || e.keyCode === 27) {
           e.preventDefault();
-          answer(Cancel);
+          answer('cancel');
         }
       }
       buttons.yes = document.getElementById('answer-yes');
       buttons.no = document.getElementById('answer-no');
       buttons.cancel = document.getElementById('answer-cancel');
-      buttons.yes.onclick = function () { answer(Yes); };
-      buttons.no.onclick = function () { answer(No); };
-      buttons.cancel.onclick = function () { answer(Cancel); };
+      buttons.yes.onclick = function () { answer('yes'); };
+      buttons.no.onclick = function () { answer('no'); };
+      buttons.cancel.onclick = function () { answer('cancel'); };
       document.addEventListener('keydown', onKey, true);
       question.hidden = false;
       buttons.yes.focus();
@@ -71,6 +73,15 @@
     else say('The intro was not started.', true);
   }
 
+  // The stage's size, as the program says it: the canvas's pixels, and the
+  // aspect its box keeps when it is scaled to the window.
+  function setStage(width, height) {
+    stage.width = width;
+    stage.height = height;
+    document.documentElement.style.setProperty('--stage-width', width);
+    document.documentElement.style.setProperty('--stage-height', height);
+  }
+
   window.Module = {
     canvas: stage,
     zemPage: {
@@ -78,11 +89,14 @@
       workletUrl: 'zem-audio.js',
       ask: ask,
       ended: ended,
-      timing: timing,
-      // A test hook: ?record-sound keeps every frame of sound the page hands
-      // to the audio side, for comparison with an offline render.
-      recordSound: /[?&]record-sound\b/.test(location.search),
+      setStage: setStage,
       showStage: function (shown) { stage.hidden = !shown; },
+      test: test,
+      // With ?test: when the question was answered, and (with record-sound
+      // too) every frame of sound the page hands to the audio side, for
+      // comparison with an offline render.
+      timing: test ? timing : undefined,
+      recordSound: test && /[?&]record-sound\b/.test(location.search),
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
