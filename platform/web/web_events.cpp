@@ -16,7 +16,6 @@ namespace {
 
 EM_JS(int32_t, TakePageEvent, (), { return Module.zem.takeEvent(); });
 EM_JS(void, QueuePageEvent, (int32_t kind, int32_t param), { Module.zem.queueEvent(kind, param); });
-EM_JS(void, SetStageCursor, (int shown), { Module.zem.showCursor(shown); });
 EM_ASYNC_JS(void, AwaitPageEvent, (), { await Module.zem.nextEvent(); });
 
 int TranslateEvent(int32_t packed, WindowEvent* event) {
@@ -36,8 +35,8 @@ void DispatchEvent(int32_t packed) {
   WindowEvent event;
   if (!TranslateEvent(packed, &event)) return;
   const WindowEventResult result = HandleWindowEvent(event);
-  if (result.actions & ActionShowCursor) SetStageCursor(1);
-  if (result.actions & ActionHideCursor) SetStageCursor(0);
+  if (result.actions & ActionShowCursor) PlatformShowCursor(1);
+  if (result.actions & ActionHideCursor) PlatformShowCursor(0);
   // Display modes do not exist in a page.
   if (result.actions & ActionPostQuit) PostQuit();
 }

@@ -262,7 +262,7 @@ Module.zem = (function () {
     // The page answers with a name; the program wants its own code.
     ask: function () { return page.ask().then(function (name) { return program.answers[name]; }); },
     showStage: function (shown) { running = !!shown; page.showStage(!!shown); },
-    showCursor: function (shown) { page.stage.style.cursor = shown ? 'default' : 'none'; },
+    showCursor: function (shown) { page.showCursor(!!shown); },
     ended: function (started) { running = false; page.ended(!!started); },
     takeEvent: takeEvent,
     queueEvent: queueEvent,

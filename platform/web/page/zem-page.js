@@ -1,9 +1,11 @@
 // The page of the web build: checks for WebGL 2, asks the question with its
-// own buttons, and says how the run ended. The program itself is zem.js and
-// zem.wasm beside this file.
+// own buttons, hides the pointer and keeps the screen awake while the show
+// runs, and says how the run ended. The program itself is zem.js and
+// zem.wasm beside this file; a service worker keeps them for offline visits.
 (function () {
   'use strict';
   var stage = document.getElementById('stage');
+  var stageBox = document.getElementById('stage-box');
   var question = document.getElementById('question');
   var status = document.getElementById('status');
   var statusText = document.getElementById('status-text');
@@ -68,9 +70,48 @@
 
   function ended(started) {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
-    stage.hidden = true;
+    showStage(false);
     if (started) say('The intro has ended.', true);
     else say('The intro was not started.', true);
+  }
+
+  // The pointer over the stage and the black around it: hidden while the
+  // show runs, the browser's own again once the stage is gone.
+  function showCursor(shown) { stageBox.style.cursor = shown ? '' : 'none'; }
+
+  // The screen stays awake while the show runs, where the browser offers a
+  // wake lock: taken when the stage is shown, given back while the tab is
+  // hidden and taken again when it comes back, released when the show ends.
+  var wake = {wanted: false, lock: null, asking: false};
+  function letScreenSleep() {
+    var lock = wake.lock;
+    wake.lock = null;
+    if (lock) lock.release().catch(function () {});
+  }
+  function keepScreenAwake() {
+    if (!wake.wanted || wake.lock || wake.asking || document.hidden || !navigator.wakeLock) return;
+    wake.asking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      wake.asking = false;
+      wake.lock = lock;
+      lock.addEventListener('release', function () { if (wake.lock === lock) wake.lock = null; });
+      if (!wake.wanted || document.hidden) letScreenSleep();
+    }, function () { wake.asking = false; });
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) letScreenSleep();
+    else keepScreenAwake();
+  });
+
+  function showStage(shown) {
+    stage.hidden = !shown;
+    wake.wanted = shown;
+    if (shown) {
+      keepScreenAwake();
+    } else {
+      showCursor(true);
+      letScreenSleep();
+    }
   }
 
   // The stage's size, as the program says it: the canvas's pixels, and the
@@ -90,7 +131,8 @@
       ask: ask,
       ended: ended,
       setStage: setStage,
-      showStage: function (shown) { stage.hidden = !shown; },
+      showStage: showStage,
+      showCursor: showCursor,
       test: test,
       // With ?test: when the question was answered, and (with record-sound
       // too) every frame of sound the page hands to the audio side, for
@@ -106,4 +148,12 @@
   script.src = 'zem.js';
   script.onerror = function () { say('ZEM could not be loaded.', false); };
   document.body.appendChild(script);
+
+  // Once the page has loaded, the service worker keeps the site for visits
+  // without the network (zem-sw.js).
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('zem-sw.js').catch(function () {});
+    });
+  }
 })();
