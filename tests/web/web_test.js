@@ -540,6 +540,9 @@ test('Installable and offline: the manifest and the preview exist, and a second 
   await page.click('#answer-no');
   await waitUntil('the show did not run offline', 60, async () => (await frameCount(page)) > 30);
   expect((await statusText(page)) === '', 'the show ended offline');
+  // The folder's own address, as a visitor types it, opens offline too.
+  await page.goto(`${base}/?test`);
+  await waitForQuestion(page);
   await context.close();
 });
 
