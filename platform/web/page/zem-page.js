@@ -140,6 +140,12 @@
       timing: test ? timing : undefined,
       recordSound: test && /[?&]record-sound\b/.test(location.search),
     },
+    // Once the program is loaded, and the network is no longer busy with it,
+    // the service worker keeps the site for visits without the network
+    // (zem-sw.js).
+    onRuntimeInitialized: function () {
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('zem-sw.js').catch(function () {});
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
   };
@@ -148,12 +154,4 @@
   script.src = 'zem.js';
   script.onerror = function () { say('ZEM could not be loaded.', false); };
   document.body.appendChild(script);
-
-  // Once the page has loaded, the service worker keeps the site for visits
-  // without the network (zem-sw.js).
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('zem-sw.js').catch(function () {});
-    });
-  }
 })();
