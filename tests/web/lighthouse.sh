@@ -8,9 +8,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 version=12.2.3
-if [ $# -ne 1 ] || [ "$1" = --help ]; then
+if [ "${1:-}" = --help ]; then
+  echo "usage: $0 SITE_DIR"
+  exit 0
+fi
+if [ $# -ne 1 ]; then
   echo "usage: $0 SITE_DIR" >&2
-  [ "${1:-}" = --help ] && exit 0
   exit 2
 fi
 site=$1
