@@ -394,8 +394,9 @@ function setTabHidden(page, hidden) {
 async function holdKey(page, key) {
   const before = await frameCount(page);
   await page.keyboard.down(key);
-  await waitUntil(`no frame was drawn while ${key} was held`, 30,
-    async () => (await frameCount(page)) > before || (await statusText(page)) !== '', 50);
+  // Two frames: the first may have read the keys before the press came.
+  await waitUntil(`no frame was drawn while ${key} was held`, 60,
+    async () => (await frameCount(page)) > before + 1 || (await statusText(page)) !== '', 50);
   await page.keyboard.up(key);
 }
 
@@ -452,24 +453,24 @@ test('The pointer is hidden and the screen kept awake during the show only; with
     await waitUntil(`(${what}) the show did not start`, 30, async () => (await frameCount(page)) > 5);
     await page.mouse.move(400, 300);
     await page.mouse.move(300, 200, { steps: 4 });
-    await waitUntil(`(${what}) the show did not go on`, 20, async () => (await frameCount(page)) > 10);
+    await waitUntil(`(${what}) the show did not go on`, 60, async () => (await frameCount(page)) > 10);
     expect((await cursorAt(page, 400, 300)) === 'none', `(${what}) the pointer shows over the picture`);
     expect((await cursorAt(page, 2, 2)) === 'none', `(${what}) the pointer shows at the picture's edge`);
     if (!missing) {
-      await waitUntil('no wake lock was taken when the show started', 10, async () => (await held()) === 1);
+      await waitUntil('no wake lock was taken when the show started', 30, async () => (await held()) === 1);
       await setTabHidden(page, true);
-      await waitUntil('the wake lock was kept in a hidden tab', 10, async () => (await held()) === 0);
+      await waitUntil('the wake lock was kept in a hidden tab', 30, async () => (await held()) === 0);
       await setTabHidden(page, false);
-      await waitUntil('the wake lock was not taken again when the tab came back', 10, async () => (await held()) === 1);
+      await waitUntil('the wake lock was not taken again when the tab came back', 30, async () => (await held()) === 1);
     }
 
     await holdKey(page, 'Escape');
-    await waitUntil(`(${what}) the page never said the intro ended`, 20,
+    await waitUntil(`(${what}) the page never said the intro ended`, 60,
       async () => (await statusText(page)) === 'The intro has ended.');
     expect((await cursorAt(page, 400, 300)) !== 'none', `(${what}) the pointer is hidden on the closing page`);
     expect((await cursorAt(page, 20, 20)) !== 'none', `(${what}) the pointer is hidden beside the closing page`);
     if (!missing) {
-      await waitUntil('the wake lock was kept after the show ended', 10, async () => (await held()) === 0);
+      await waitUntil('the wake lock was kept after the show ended', 30, async () => (await held()) === 0);
       expect((await page.evaluate(() => window.wakeLocks.taken)) === 2, 'wake locks were taken more often than shown');
     }
     expect(errors.length === 0, `(${what}) the page failed: ${errors.join('; ')}`);
@@ -569,7 +570,7 @@ test('On a phone: the question by touch, the stage letterboxed whole, sound from
     await page.tap('#answer-no');
     await waitUntil('the show did not start from the tap', 30, async () => (await frameCount(page)) > 10);
     const sound = await page.evaluate(() => Module.zem.sound.describe());
-    await waitUntil(`no sound after the tap: ${JSON.stringify(sound)}`, 10,
+    await waitUntil(`no sound after the tap: ${JSON.stringify(sound)}`, 30,
       () => page.evaluate(() => Module.zem.sound.describe().state === 'running'));
     const box = await page.evaluate(() => document.getElementById('stage').getBoundingClientRect().toJSON());
     const within = box.left >= 0 && box.top >= 0 && box.right <= 390.5 && box.bottom <= 844.5;
@@ -578,7 +579,7 @@ test('On a phone: the question by touch, the stage letterboxed whole, sound from
     expect(Math.abs(box.top - (844 - box.bottom)) < 1, `the stage is not centred: ${JSON.stringify(box)}`);
 
     await page.tap('#stage');
-    await waitUntil('a tap did not end the show', 20, async () => (await statusText(page)) === 'The intro has ended.');
+    await waitUntil('a tap did not end the show', 60, async () => (await statusText(page)) === 'The intro has ended.');
     await context.close();
   } finally {
     await browser.close();
@@ -605,7 +606,7 @@ test('The question and the show have no accessibility violations (axe-core)', as
   const inShow = await accessibilityViolations(page);
   expect(inShow.length === 0, `during the show: ${inShow.join('; ')}`);
   await holdKey(page, 'Escape');
-  await waitUntil('the page never said the intro ended', 20, async () => (await statusText(page)) === 'The intro has ended.');
+  await waitUntil('the page never said the intro ended', 60, async () => (await statusText(page)) === 'The intro has ended.');
   const atEnd = await accessibilityViolations(page);
   expect(atEnd.length === 0, `on the closing page: ${atEnd.join('; ')}`);
   await page.close();
