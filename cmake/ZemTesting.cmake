@@ -11,11 +11,12 @@ else()
 endif()
 include(GoogleTest)
 
-# zem_add_test(NAME SOURCES... LIBS ... [GL])
+# zem_add_test(NAME SOURCES... LIBS ... [GL] [TIMEOUT seconds] [FILTER pattern])
 # Registers a GoogleTest binary with ctest. Tests marked GL need the offscreen
-# backend and so exist only in the Linux build.
+# backend and so exist only in the Linux build. FILTER keeps the cases whose
+# names match a GoogleTest filter.
 function(zem_add_test name)
-  cmake_parse_arguments(T "GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "TIMEOUT;FILTER" "SOURCES;LIBS" ${ARGN})
   if(T_GL AND ZEM_WINDOWS)
     return()
   endif()
@@ -28,10 +29,18 @@ function(zem_add_test name)
   endif()
   if(CMAKE_CROSSCOMPILING)
     # Under wine every start costs a second or two: one ctest entry per binary.
-    add_test(NAME ${name} COMMAND ${name})
+    set(filter)
+    if(T_FILTER)
+      set(filter --gtest_filter=${T_FILTER})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    set(filter)
+    if(T_FILTER)
+      set(filter TEST_FILTER ${T_FILTER})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter}
       PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
   endif()
 endfunction()

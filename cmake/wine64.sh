@@ -6,7 +6,7 @@
 # 64-bit loader is called by its own path, with WINELOADER pointing at it so
 # that wine starts its helpers with the same loader. A 64-bit program needs
 # a 64-bit prefix: ZEM_WINE64_PREFIX, or ~/.wine64-zem by default, made on
-# first use (under a lock, since ctest starts tests side by side).
+# first use (wine_prefix.sh).
 #
 # usage: wine64.sh PROGRAM [ARG...]
 #        wine64.sh --init          only make the prefix
@@ -19,17 +19,6 @@ export WINELOADER=$loader
 export WINEPREFIX=${ZEM_WINE64_PREFIX:-$HOME/.wine64-zem}
 export WINEDEBUG=${WINEDEBUG:--all}
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      # No display, and no offers to install Mono or Gecko.
-      env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$loader" wineboot.exe --init >/dev/null 2>&1 || true
-      wineserver -w
-      [ -f "$WINEPREFIX/system.reg" ] || { echo "$0: wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
-    fi
-  ) 9>"$WINEPREFIX.lock"
-fi
+"$(dirname "$0")/wine_prefix.sh" wine64 "$WINEPREFIX"
 [ "$1" = --init ] && exit 0
 exec "$loader" "$@"

@@ -6,6 +6,8 @@
 //   win32/      the Windows intro: Win32 window and question, WGL, DirectSound
 //   sdl/        the Linux intro: SDL2 window and question, stage framebuffer
 //   offscreen/  tests and tools: EGL surfaceless context, virtual sound device
+//   web/        the browser intro: the page's question and canvas, WebGL 2
+//               through the GL layer, a ring the page's audio worklet plays
 //
 // OpenGL itself is not wrapped: gfx/ and show/ call GL 1.x directly once a
 // context is current.

@@ -11,6 +11,8 @@
 //   offscreen/  the virtual device: the cursor moves only when its caller
 //               advances it (sound_virtual.h); the thread is not started,
 //               the caller runs the stream's passes itself
+//   web/        a ring whose cursor the page moves by the sound its audio
+//               worklet has used; the frame loop runs the stream's passes
 // Each executable links exactly one of them. Operations that can fail
 // return 1 on success and 0 on failure.
 #pragma once

@@ -4,7 +4,8 @@
 #   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), readme.txt
 #   zem-VERSION-linux-x86_64.tar.gz  the installed tree, runnable where unpacked
 #   zem_VERSION_amd64.deb          the Debian package
-#   SHA256SUMS                     over the three
+#   zem-VERSION-web.zip            the web build's site, for any static web server
+#   SHA256SUMS                     over all of them
 #
 # The version is the CMake project's. Builds of the same commit give the same
 # bytes wherever they are made: every date comes from the commit
@@ -25,7 +26,8 @@ usage() {
   cat <<EOF
 usage: scripts/release.sh [--force]
 Builds the release packages of the checked-out commit into dist/: the Windows
-zip, the Linux tarball, the Debian package and SHA256SUMS.
+zip, the Linux tarball, the Debian package, the web site's zip and
+SHA256SUMS.
 
   --force    replace a finished release already in dist/
   --help     show this help
@@ -162,9 +164,26 @@ make_deb() {
 }
 step "package the Debian package" make_deb
 
+# The web site: the web preset's site/ folder, built afresh, as a zip that
+# unpacks into one folder for a static web server.
+rm -rf "$build_root/web/site"
+step "configure web" cmake --preset web -B "$build_root/web" -DZEM_RELEASE_BUILD=ON
+step "build web" env NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
+make_web_zip() {
+  local name=zem-$version-web
+  mkdir -p "$work/web"
+  cp -R "$build_root/web/site" "$work/web/$name"
+  normalise "$work/web/$name"
+  local temp=$dist/.$name.zip.partial
+  rm -f "$temp"
+  (cd "$work/web" && find "$name" -type f | sort | zip -q -X -D "$temp" -@)
+  publish "$temp" "$name.zip"
+}
+step "package the web zip" make_web_zip
+
 write_sums() {
   (cd "$dist" && sha256sum "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" \
-    "zem_${version}_amd64.deb" >.SHA256SUMS.partial)
+    "zem_${version}_amd64.deb" "zem-$version-web.zip" >.SHA256SUMS.partial)
   publish "$dist/.SHA256SUMS.partial" SHA256SUMS
 }
 step "write SHA256SUMS" write_sums

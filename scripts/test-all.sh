@@ -37,11 +37,9 @@ else
 fi
 
 echo "== wine prefixes"
-# Quietly, and without offering to install Mono or Gecko.
 export WINEDEBUG=-all
 if [ $runs_32bit = 1 ]; then
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
+  "$source_dir/cmake/wine_prefix.sh" wine "${WINEPREFIX:-$HOME/.wine}"
 fi
 "$source_dir/cmake/wine64.sh" --init
 
@@ -62,28 +60,57 @@ echo "== build: web"
 NODE_PATH=/usr/share/nodejs cmake --preset web -B "$build_root/web"
 NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
 
-status=0
-echo "== tests: linux"
-ctest --test-dir "$build_root/linux" --output-on-failure -j2 || status=1
-echo "== tests: windows64 (under 64-bit wine)"
-ctest --test-dir "$build_root/windows64" --output-on-failure -j2 || status=1
+# Each suite runs to its end whatever another found; a failing test prints
+# its own output where it fails (--output-on-failure), and the run ends with
+# one line per failed test naming it and its suite.
+failed=()
+# ctest_suite NAME BUILD-DIR [CTEST-ARGS...]
+ctest_suite() {
+  local name=$1 dir=$2 test
+  shift 2
+  echo "== tests: $name"
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  if ! ctest --test-dir "$dir" --output-on-failure "$@"; then
+    while IFS=: read -r _ test; do
+      failed+=("$name: $test")
+    done <"$dir/Testing/Temporary/LastTestsFailed.log"
+    [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || failed+=("$name: ctest itself failed")
+  fi
+}
+# suite NAME COMMAND...: a suite that is one command; its lines that begin
+# with FAIL name what failed.
+suite() {
+  local name=$1 log line
+  shift
+  echo "== tests: $name"
+  log=$(mktemp)
+  { "$@" 2>&1 || echo failed >"$log.failed"; } | tee "$log"
+  if [ -e "$log.failed" ]; then
+    while read -r line; do line=${line#FAIL}; failed+=("$name: ${line#*[: ] }"); done < <(grep "^FAIL" "$log")
+    grep -q '^FAIL' "$log" || failed+=("$name")
+  fi
+  rm -f "$log" "$log.failed"
+}
+
+ctest_suite linux "$build_root/linux" -j2
+ctest_suite "windows64 (under 64-bit wine)" "$build_root/windows64" -j2
 if [ $runs_32bit = 1 ]; then
-  echo "== tests: windows (under wine)"
-  ctest --test-dir "$build_root/windows" --output-on-failure -j2 || status=1
+  ctest_suite "windows (under wine)" "$build_root/windows" -j2
 else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
-  ctest --test-dir "$build_root/windows" --output-on-failure -L static || status=1
+  ctest_suite "windows (executable check)" "$build_root/windows" -L static
 fi
-
-echo "== tests: linux-gl-layer"
-ctest --test-dir "$build_root/linux-gl-layer" --output-on-failure -j2 || status=1
-echo "== tests: web (headless Chromium)"
-"$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music" || status=1
-
+ctest_suite linux-gl-layer "$build_root/linux-gl-layer" -j2
+suite "web (headless Chromium)" \
+  "$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music"
 # The release: made twice from the committed tree in two clones and
 # compared, then its packages unpacked, installed and run.
-echo "== release: reproducible packages that work"
-bash "$source_dir/tests/release/reproducible.sh" || status=1
+suite "release (reproducible packages that work)" bash "$source_dir/tests/release/reproducible.sh"
 
-if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests failed" >&2; fi
-exit $status
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "== all tests passed"
+  exit 0
+fi
+echo "== some tests failed:" >&2
+for test in "${failed[@]}"; do echo "FAILED: $test" >&2; done
+exit 1

@@ -135,8 +135,8 @@ void DrawPiece(const Piece& piece) {
   glEnable(GL_COLOR_MATERIAL);
   const int vx = static_cast<int>(piece.x - 384.0);
   const int vy = static_cast<int>(piece.y + 272.0);
-  // Pieces below the bottom of the window are not drawn; those that have
-  // fallen off the top of the layout still are, outside the viewport.
+  // Pieces above the top of the window are not drawn; those that have
+  // fallen below its bottom still are, outside the viewport.
   const float* normals = PieceShapes[piece.shape].normals;
   // A piece whose arrays could not be allocated is left out of the picture.
   if (vy < 620 && piece.texCoords && normals) {

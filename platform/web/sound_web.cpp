@@ -16,6 +16,7 @@
 #include <emscripten.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,14 @@ namespace {
 alignas(4) uint8_t Ring[SoundBufferBytes];
 alignas(4) uint8_t Passed[SoundBufferBytes];
 uint32_t Cursor;
+// Bytes played since the device opened, the cursor unwrapped; the play count
+// at the last cursor read; the count up to which the ring holds refilled
+// sound (0 before the first refill); and the stall last counted.
+uint64_t Played;
+uint64_t PlayedAtCursor;
+uint64_t FreshUntil;
+uint64_t StallCounted;
+uint32_t Underruns;
 int Opened;
 int Playing;
 void (*StreamRoutine)();
@@ -39,6 +48,8 @@ EM_JS(void, PageSoundStop, (), { Module.zem.soundStop(); });
 int SoundDeviceOpen(void*) {
   std::memset(Ring, 0, sizeof Ring);
   Cursor = 0;
+  Played = PlayedAtCursor = FreshUntil = StallCounted = 0;
+  Underruns = 0;
   Playing = 0;
   Opened = 1;
   return 1;
@@ -53,6 +64,7 @@ int SoundDevicePlay() {
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   if (!Opened) return 0;
   *cursor = Cursor;
+  PlayedAtCursor = Played;
   return 1;
 }
 
@@ -73,13 +85,19 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
   return 1;
 }
 
-void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) {}
+void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) { FreshUntil = PlayedAtCursor + SoundBufferBytes; }
 
+// The page's console says when the sound fell behind, as the desktop's
+// stderr does.
 void SoundDeviceClose() {
   Opened = 0;
   Playing = 0;
   PageSoundStop();
+  if (Underruns != 0)
+    std::fprintf(stderr, "zem: the sound fell behind %u time%s\n", Underruns, Underruns == 1 ? "" : "s");
 }
+
+uint32_t SoundDeviceUnderruns() { return Underruns; }
 
 int StartSoundThread(void (*routine)()) {
   StreamRoutine = routine;
@@ -108,6 +126,11 @@ void PumpWebSound() {
   if (frames > most) frames = most;
   if (frames == 0) return;
   const uint32_t bytes = frames * SoundFrameBytes;
+  if (FreshUntil != 0 && Played + bytes > FreshUntil && StallCounted != FreshUntil) {
+    StallCounted = FreshUntil;
+    ++Underruns;
+  }
+  Played += bytes;
   const uint32_t tail = SoundBufferBytes - Cursor;
   if (bytes <= tail) {
     std::memcpy(Passed, Ring + Cursor, bytes);

@@ -9,6 +9,20 @@
 
 #include <cstdint>
 
+// The kinds of event the page queues, packed with their parameter in the
+// low 16 bits: kind << 16 | param. The page learns them from the program at
+// start-up (web_entry.cpp), so they are stated here alone.
+enum : int32_t {
+  PageNone = 0,
+  PageKeyDown = 1,
+  PageKeyUp = 2,
+  PageLeftClick = 3,
+  PagePointerMove = 4,
+  PageHidden = 5,
+  PageShown = 6,
+  PageQuit = 7,
+};
+
 // Hands the sound the browser wants now to the page: runs the stream's
 // passes for that many frames and sends the bytes the play cursor passed.
 // The frame loop calls it once per frame, so the music's ticks follow the

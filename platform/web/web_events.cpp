@@ -2,10 +2,11 @@
 // event table, and the quit request.
 //
 // The page queues key presses, left clicks and pointer moves over the
-// stage, and the tab being hidden or shown again, which the table sees as
-// the window minimised and restored: nothing is drawn and no sound is made
-// while the tab is hidden. Leaving fullscreen with the browser's own key is
-// not an event here, so it does not end the show.
+// stage, and the tab being hidden or shown again (the kinds are in
+// web_backend.h), which the table sees as the window minimised and restored:
+// nothing is drawn and no sound is made while the tab is hidden. Leaving
+// fullscreen with the browser's own key is not an event here, so it does
+// not end the show.
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 
@@ -13,22 +14,8 @@
 
 namespace {
 
-// Kinds the page queues, with their parameter in the low 16 bits of the
-// packed value: kind << 16 | param.
-enum : int32_t {
-  PageNone = 0,
-  PageKeyDown = 1,
-  PageKeyUp = 2,
-  PageLeftClick = 3,
-  PagePointerMove = 4,
-  PageHidden = 5,
-  PageShown = 6,
-  PageQuit = 7,
-};
-
 EM_JS(int32_t, TakePageEvent, (), { return Module.zem.takeEvent(); });
-EM_JS(void, QueuePageQuit, (), { Module.zem.queueEvent(7, 0); });
-EM_JS(void, SetStageCursor, (int shown), { Module.zem.showCursor(shown); });
+EM_JS(void, QueuePageEvent, (int32_t kind, int32_t param), { Module.zem.queueEvent(kind, param); });
 EM_ASYNC_JS(void, AwaitPageEvent, (), { await Module.zem.nextEvent(); });
 
 int TranslateEvent(int32_t packed, WindowEvent* event) {
@@ -48,8 +35,8 @@ void DispatchEvent(int32_t packed) {
   WindowEvent event;
   if (!TranslateEvent(packed, &event)) return;
   const WindowEventResult result = HandleWindowEvent(event);
-  if (result.actions & ActionShowCursor) SetStageCursor(1);
-  if (result.actions & ActionHideCursor) SetStageCursor(0);
+  if (result.actions & ActionShowCursor) PlatformShowCursor(1);
+  if (result.actions & ActionHideCursor) PlatformShowCursor(0);
   // Display modes do not exist in a page.
   if (result.actions & ActionPostQuit) PostQuit();
 }
@@ -76,4 +63,4 @@ void PlatformDrainMessages() {
 
 void PlatformWaitMessage() { AwaitPageEvent(); }
 
-void PostQuit() { QueuePageQuit(); }
+void PostQuit() { QueuePageEvent(PageQuit, 0); }

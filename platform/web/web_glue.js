@@ -2,14 +2,16 @@
 // question, the event queue, the clock, the animation frames and the sound.
 // The program reaches it as Module.zem; the page (page/zem-page.js) gives
 // it the stage and the answer buttons through Module.zemPage.
+//
+// What the page must know of the program (the stage's size, the event
+// kinds, the answer codes, the sound's rate and the most sound one frame
+// takes) the program tells it at start-up, through start().
 Module.zem = (function () {
   'use strict';
   var page = Module.zemPage;
-  var SourceRate = 44100;
-  // How far ahead of the speakers the sound is kept: about 0.2 s.
-  var LeadFrames = 8820;
-  // At most one device buffer (a quarter second) per frame.
-  var MostFrames = 11025;
+  var program = null;
+  // How far ahead of the speakers the sound is kept, in seconds.
+  var LeadSeconds = 0.2;
 
   // ---------------------------------------------------------------------
   // Clock: microseconds of the page's high-resolution clock, without the
@@ -24,9 +26,8 @@ Module.zem = (function () {
   }
 
   // ---------------------------------------------------------------------
-  // Events, packed as kind << 16 | param (kinds as web_events.cpp).
+  // Events, packed as kind << 16 | param, of the kinds the program named.
   // ---------------------------------------------------------------------
-  var KeyDown = 1, KeyUp = 2, LeftClick = 3, PointerMove = 4, Hidden = 5, Shown = 6;
   var events = [];
   var waiting = null;
   var running = false;
@@ -41,7 +42,7 @@ Module.zem = (function () {
     if (waiting) { var wake = waiting; waiting = null; wake(); }
   }
   function held(event) {
-    return event.kind === KeyUp && (event.param in pressTaken) && pressTaken[event.param] === frameCount;
+    return event.kind === program.events.keyUp && (event.param in pressTaken) && pressTaken[event.param] === frameCount;
   }
   function firstTakeable() {
     for (var i = 0; i < events.length; ++i) if (!held(events[i])) return i;
@@ -51,8 +52,8 @@ Module.zem = (function () {
     var i = firstTakeable();
     if (i < 0) return 0;
     var event = events.splice(i, 1)[0];
-    if (event.kind === KeyDown) pressTaken[event.param] = frameCount;
-    if (event.kind === KeyUp) delete pressTaken[event.param];
+    if (event.kind === program.events.keyDown) pressTaken[event.param] = frameCount;
+    if (event.kind === program.events.keyUp) delete pressTaken[event.param];
     return (event.kind << 16) | event.param;
   }
   function nextEvent() {
@@ -62,42 +63,42 @@ Module.zem = (function () {
 
   window.addEventListener('keydown', function (e) {
     if (!running) return;
-    queueEvent(KeyDown, e.keyCode);
+    queueEvent(program.events.keyDown, e.keyCode);
     e.preventDefault();
   });
   window.addEventListener('keyup', function (e) {
     if (!running) return;
-    queueEvent(KeyUp, e.keyCode);
+    queueEvent(program.events.keyUp, e.keyCode);
     e.preventDefault();
   });
   page.stage.addEventListener('mousedown', function (e) {
-    if (running && e.button === 0) queueEvent(LeftClick, 0);
+    if (running && e.button === 0) queueEvent(program.events.leftClick, 0);
   });
   page.stage.addEventListener('mousemove', function () {
-    if (running) queueEvent(PointerMove, 0);
+    if (running) queueEvent(program.events.pointerMove, 0);
   });
   document.addEventListener('visibilitychange', function () {
     var t = performance.now();
     if (document.hidden) {
       if (hiddenSince < 0) hiddenSince = t;
       sound.pause();
-      if (running) queueEvent(Hidden, 0);
+      if (running) queueEvent(program.events.hidden, 0);
     } else {
       if (hiddenSince >= 0) hiddenTotal += t - hiddenSince;
       hiddenSince = -1;
       sound.resume();
-      if (running) queueEvent(Shown, 0);
+      if (running) queueEvent(program.events.shown, 0);
     }
   });
 
   // ---------------------------------------------------------------------
   // Frames
   // ---------------------------------------------------------------------
+  // Test hooks (the page's ?test): when each frame was shown, and a
+  // frame's pixels, read back before it is shown (RGBA rows, bottom row
+  // first), however slow the page's screenshots are. Requests are served one
+  // per frame, in order: asking for several at once gives consecutive frames.
   var frameTimes = [];
-  // A test hook: a frame's pixels, read back before it is shown (RGBA rows,
-  // bottom row first), however slow the page's screenshots are. Requests
-  // are served one per frame, in order: asking for several at once gives
-  // consecutive frames.
   var captures = [];
   function captureFrame() {
     return new Promise(function (resolve) { captures.push(resolve); });
@@ -105,43 +106,48 @@ Module.zem = (function () {
   function nextFrame() {
     if (captures.length) {
       var gl = GL.currentContext.GLctx;
-      var pixels = new Uint8Array(800 * 600 * 4);
+      var width = program.stage.width, height = program.stage.height;
+      var pixels = new Uint8Array(width * height * 4);
       gl.bindFramebuffer(gl.FRAMEBUFFER, null);
-      gl.readPixels(0, 0, 800, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
       captures.shift()(pixels);
     }
     frameCount += 1;
-    frameTimes.push(performance.now());
-    if (frameTimes.length > 100000) frameTimes.shift();
+    if (page.test) {
+      frameTimes.push(performance.now());
+      if (frameTimes.length > 100000) frameTimes.shift();
+    }
     return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
   }
 
   // ---------------------------------------------------------------------
-  // Sound: 16-bit stereo frames at 44100 Hz from the program, played by an
-  // audio worklet (or a script processor where worklets are missing),
-  // resampled at this boundary when the context runs at another rate.
+  // Sound: 16-bit stereo frames at the program's rate, played by the chunk
+  // player of page/zem-audio.js in an audio worklet (or in a script
+  // processor where worklets are missing), resampled at this boundary when
+  // the context runs at another rate.
   // With no sound at all the program is still asked for the frames the
   // clock says have gone by, so the music keeps its place.
   // ---------------------------------------------------------------------
   var sound = (function () {
     var context = null;
     var node = null;        // worklet node or script processor, once ready
-    var queue = [];         // script processor: chunks not yet played
-    var queueOffset = 0;
+    var player = null;      // script processor: its chunk player
     var sent = 0;           // output frames handed to the node
     var played = 0;         // output frames the node has used
-    var rate = SourceRate;
+    var sourceRate = 0;     // the program's rate, once it has said it
+    var rate = 0;
     var phase = 0;          // resampler position between source frames
     var last = [0, 0];      // the source frame before the current chunk
     var clockMark = -1;
-    // The test hook of the page's ?record-sound: every frame handed over.
-    var recording = page.recordSound ? [] : null;
+    // The test hook of the page's ?test&record-sound: every frame handed over.
+    var recording = page.test && page.recordSound ? [] : null;
 
     function start() {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
+      sourceRate = rate = program.sound.rate;
       try {
-        context = new Context({sampleRate: SourceRate, latencyHint: 'interactive'});
+        context = new Context({sampleRate: sourceRate, latencyHint: 'interactive'});
       } catch (e) {
         try { context = new Context(); } catch (e2) { context = null; return; }
       }
@@ -160,27 +166,24 @@ Module.zem = (function () {
       }
     }
 
+    // The same chunk player on the page's own thread, its file loaded as a
+    // plain script.
     function useScriptProcessor() {
       if (!context || !context.createScriptProcessor) return;
-      var processor = context.createScriptProcessor(2048, 0, 2);
-      processor.onaudioprocess = function (e) {
-        var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-        var i = 0;
-        while (i < left.length && queue.length) {
-          var chunk = queue[0];
-          var n = Math.min(left.length - i, chunk[0].length - queueOffset);
-          left.set(chunk[0].subarray(queueOffset, queueOffset + n), i);
-          right.set(chunk[1].subarray(queueOffset, queueOffset + n), i);
-          i += n;
-          queueOffset += n;
-          if (queueOffset >= chunk[0].length) { queue.shift(); queueOffset = 0; }
-        }
-        left.fill(0, i);
-        right.fill(0, i);
-        played += i;
+      var script = document.createElement('script');
+      script.src = page.workletUrl;
+      script.onload = function () {
+        if (!context || !window.ZemChunkPlayer) return;
+        var processor = context.createScriptProcessor(2048, 0, 2);
+        player = new window.ZemChunkPlayer();
+        processor.onaudioprocess = function (e) {
+          player.play(e.outputBuffer.getChannelData(0), e.outputBuffer.getChannelData(1));
+          played = player.played;
+        };
+        processor.connect(context.destination);
+        node = processor;
       };
-      processor.connect(context.destination);
-      node = processor;
+      document.head.appendChild(script);
     }
 
     function live() { return node !== null && context.state === 'running'; }
@@ -189,22 +192,23 @@ Module.zem = (function () {
     function wanted() {
       var t = now();
       var frames;
+      var source = program.sound.rate;
       if (live()) {
-        var ahead = (sent - played) * SourceRate / rate;
-        frames = Math.ceil(LeadFrames - ahead);
+        var ahead = (sent - played) * source / rate;
+        frames = Math.ceil(LeadSeconds * source - ahead);
       } else {
         // Silent: as many frames as the clock says have gone by.
-        frames = clockMark < 0 ? 0 : Math.round((t - clockMark) * SourceRate / 1000);
+        frames = clockMark < 0 ? 0 : Math.round((t - clockMark) * source / 1000);
       }
       clockMark = t;
-      return Math.max(0, Math.min(MostFrames, frames));
+      return Math.max(0, Math.min(program.sound.mostFrames, frames));
     }
 
-    // Linear interpolation from 44100 Hz to the context's rate, carrying
+    // Linear interpolation from the program's rate to the context's, carrying
     // the position and the last frame from chunk to chunk.
     function resample(left, right) {
-      if (rate === SourceRate) return [left, right];
-      var step = SourceRate / rate;
+      if (rate === sourceRate) return [left, right];
+      var step = sourceRate / rate;
       var count = Math.floor((left.length - phase) / step);
       var outLeft = new Float32Array(count), outRight = new Float32Array(count);
       for (var i = 0; i < count; ++i) {
@@ -231,7 +235,7 @@ Module.zem = (function () {
       var out = resample(left, right);
       sent += out[0].length;
       if (node.port) node.port.postMessage(out, [out[0].buffer, out[1].buffer]);
-      else queue.push(out);
+      else player.push(out);
     }
 
     return {
@@ -250,14 +254,15 @@ Module.zem = (function () {
   })();
 
   // ---------------------------------------------------------------------
-  // What the program calls
+  // What the program and the page call
   // ---------------------------------------------------------------------
-  return {
+  var zem = {
+    start: function (facts) { program = facts; page.setStage(facts.stage.width, facts.stage.height); },
     clock: function () { return Math.round(now() * 1000); },
-    // The page starts the sound itself, inside the click that answers.
-    ask: function () { return page.ask(); },
+    // The page answers with a name; the program wants its own code.
+    ask: function () { return page.ask().then(function (name) { return program.answers[name]; }); },
     showStage: function (shown) { running = !!shown; page.showStage(!!shown); },
-    showCursor: function (shown) { page.stage.style.cursor = shown ? 'default' : 'none'; },
+    showCursor: function (shown) { page.showCursor(!!shown); },
     ended: function (started) { running = false; page.ended(!!started); },
     takeEvent: takeEvent,
     queueEvent: queueEvent,
@@ -266,8 +271,13 @@ Module.zem = (function () {
     soundWanted: sound.wanted,
     soundFeed: sound.feed,
     soundStop: sound.stop,
-    sound: sound,
-    frameTimes: frameTimes,
-    captureFrame: captureFrame,
+    // The page starts the sound itself, inside the click that answers.
+    startSound: sound.start,
   };
+  if (page.test) {
+    zem.sound = {recorded: sound.recorded, describe: sound.describe};
+    zem.frameTimes = frameTimes;
+    zem.captureFrame = captureFrame;
+  }
+  return zem;
 })();

@@ -24,6 +24,7 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE StageContext = 0;
 EM_ASYNC_JS(int32_t, AwaitPageAnswer, (), { return await Module.zem.ask(); });
 EM_ASYNC_JS(void, AwaitAnimationFrame, (), { await Module.zem.nextFrame(); });
 EM_JS(void, ShowStage, (int shown), { Module.zem.showStage(shown); });
+EM_JS(void, ShowStageCursor, (int shown), { Module.zem.showCursor(shown); });
 
 }  // namespace
 
@@ -41,7 +42,9 @@ int PlatformCreateWindow(int32_t, int32_t, int32_t) {
   return 1;
 }
 
-void PlatformShowCursor(int32_t) {}
+// The pointer over the stage: hidden while the show runs, as on the
+// desktop; the page shows it again once the stage is gone.
+void PlatformShowCursor(int32_t shown) { ShowStageCursor(shown ? 1 : 0); }
 int PlatformSetDisplayMode(int32_t, int32_t, int32_t) { return 1; }
 void PlatformRestoreDisplayMode() {}
 void PlatformPlaceWindow() {}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,6 +104,76 @@ TEST(FontData, GlyphTableMatchesTheBitmapLayout) {
   for (char c = '0'; c <= '9'; ++c) EXPECT_EQ(characters.count(c), 1u) << c;
 }
 
+// Each row of the table draws its own character: two rows of its glyph, the
+// middle of the capitals (row 15) and a third of the way up from their foot
+// (row 20), with '#' for ink. A label moved to another glyph of the same
+// width (B and D, O and 0) or a glyph shifted in the bitmap changes them.
+TEST(FontData, EachGlyphDrawsItsCharacter) {
+  const struct {
+    char character;
+    const char* middle;
+    const char* lower;
+  } glyphs[] = {
+      {'A', "..####..####..", ".############."},
+      {'B', ".###########..", ".####...#####."},
+      {'C', ".####.........", ".######.....#."},
+      {'D', "#####....#####", "#####...#####."},
+      {'E', "#########.", "####......"},
+      {'F', "##########", "####......"},
+      {'G', "#####...######", ".#####....####"},
+      {'H', "#############", "####.....####"},
+      {'I', ".####.", ".####."},
+      {'J', ".......####....", ".......####...."},
+      {'K', "########......", "####.######..."},
+      {'L', "#####......", "#####......"},
+      {'M', ".################.", ".####..####..####."},
+      {'N', "#############", "####..#######"},
+      {'O', "####......####", "#####....#####"},
+      {'P', ".############.", ".####........."},
+      {'Q', "####......####", "#####....####."},
+      {'R', "###########...", "#####..#####.."},
+      {'S', "..##########..", ".##.....#####."},
+      {'T', "....####....", "....####...."},
+      {'U', "#####....#####", ".####....####."},
+      {'V', "..##########..", "...########..."},
+      {'W', "..####.###.###.####..", "..#######...#######.."},
+      {'X', "....######....", "..##########.."},
+      {'Y', "....######....", ".....####....."},
+      {'Z', "....######....", ".######......."},
+      {'0', ".####....####.", ".#####..#####."},
+      {'1', "..####..", "..####.."},
+      {'2', "......#####...", "..######......"},
+      {'3', "....########..", "........#####."},
+      {'4', ".####..####...", ".############."},
+      {'5', "..##########..", ".#......#####."},
+      {'6', ".############.", ".#####...####."},
+      {'7', "......#####...", "....#####....."},
+      {'8', "..##########..", ".####...#####."},
+      {'9', ".############.", "........#####."},
+      {'!', ".#####.", ".#####."},
+      {'?', ".....#####....", "....####......"},
+      {'-', ".######.", "........"},
+      {'(', ".####...", ".####..."},
+      {')', "...####.", "...####."},
+      {'.', "....", "####"},
+      {':', "####", "####"},
+      {' ', "......", "......"},
+  };
+  ASSERT_EQ(std::size(glyphs), size_t(GlyphCount));
+  const auto inkRow = [](const GlyphEntry& g, int32_t row) {
+    std::string ink;
+    for (int32_t k = 0; k < g.glyphWidth; ++k) ink += FontBitmap[row * FontBitmapWidth + g.bitmapX + k] ? '#' : '.';
+    return ink;
+  };
+  for (const auto& want : glyphs) {
+    const GlyphEntry* g = std::find_if(std::begin(GlyphTable), std::end(GlyphTable),
+                                       [&](const GlyphEntry& e) { return e.character == want.character; });
+    ASSERT_NE(g, std::end(GlyphTable)) << "no glyph for '" << want.character << "'";
+    EXPECT_EQ(inkRow(*g, 15), want.middle) << "'" << want.character << "'";
+    EXPECT_EQ(inkRow(*g, 20), want.lower) << "'" << want.character << "'";
+  }
+}
+
 TEST(FontData, SpaceIsBlankAndEveryOtherGlyphHasInk) {
   for (int32_t i = 0; i < GlyphCount; ++i) {
     const GlyphEntry& g = GlyphTable[i];
@@ -148,19 +219,25 @@ TEST(PageData, LengthsLinesAndCharacters) {
         EXPECT_TRUE(c == ' ' || GlyphFor(upper).character != ' ') << "no glyph for '" << c << "'";
       }
     }
-    // Laid out, the block starts at the top row and nothing is drawn above.
+    // Laid out, the block starts at the top row and ends with its last line,
+    // 32 rows to a line, and nothing is drawn above or below it: the first
+    // and the last line both hold ink.
     LayOutTextPage(page.data(), text, PageTextLengths[n]);
-    int32_t firstInkRow = -1;
-    for (int32_t y = 0; y < TextPageSize && firstInkRow < 0; ++y) {
+    int32_t firstInkRow = -1, lastInkRow = -1;
+    for (int32_t y = 0; y < TextPageSize; ++y) {
       for (int32_t x = 0; x < TextPageSize; ++x) {
         if (page[size_t(y) * TextPageSize + x] != 0) {
-          firstInkRow = y;
+          if (firstInkRow < 0) firstInkRow = y;
+          lastInkRow = y;
           break;
         }
       }
     }
+    const int32_t bottomRow = forms[n].topRow + 32 * forms[n].lines;
     EXPECT_GE(firstInkRow, forms[n].topRow);
     EXPECT_LT(firstInkRow, forms[n].topRow + 31);
+    EXPECT_GE(lastInkRow, bottomRow - 32);
+    EXPECT_LT(lastInkRow, bottomRow - 1);
   }
 }
 

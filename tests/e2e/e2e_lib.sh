@@ -10,13 +10,18 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # 64-bit Windows programs start through wine's 64-bit loader.
 E2E_WINE64=$(cd "$E2E_HERE/../../cmake" && pwd)/wine64.sh
 
-# e2e_fail MESSAGE: the one line, then what the intro printed, if anything,
-# so that a failure seen once can be understood from its log alone.
+# e2e_fail MESSAGE: the one line, then what the intro printed and the last
+# judgements of screenshots (checks.log), if any, so that a failure seen once
+# can be understood from its log alone.
 e2e_fail() {
   echo "FAIL: $*" >&2
   if [ -s "$E2E_WORK/intro.log" ]; then
     echo "-- what the intro printed:" >&2
     tail -n 40 "$E2E_WORK/intro.log" >&2
+  fi
+  if [ -s "$E2E_WORK/checks.log" ]; then
+    echo "-- the last looks at the window:" >&2
+    tail -n 5 "$E2E_WORK/checks.log" >&2
   fi
   exit 1
 }
@@ -38,6 +43,27 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# e2e_poll SECONDS COMMAND [ARG...]: runs COMMAND every tenth of a second
+# until it succeeds (then returns 0) or SECONDS have passed (then returns 1);
+# a COMMAND that returns 2 has seen that it never will, and the wait ends
+# there (returning 2).
+# The one way these scripts wait: for a condition, never for a fixed time.
+# What COMMAND prints on its successful run is what the caller gets; a
+# deadline is the most a loaded two-core machine may need, not what it
+# usually takes.
+e2e_poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  local status
+  while :; do
+    "$@"
+    status=$?
+    [ $status = 0 ] || [ $status = 2 ] && return $status
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
 # e2e_start_xvfb WIDTHxHEIGHT: a server on a display number nobody uses.
 # It never resets: by default a server resets when its last client leaves,
 # and while it does it turns new clients away, so the intro starting just as
@@ -47,11 +73,7 @@ e2e_start_xvfb() {
   : >"$E2E_WORK/display"
   Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp -noreset 5>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
   E2E_XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$E2E_WORK/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$E2E_WORK/display" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+  e2e_poll 30 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
   echo "Xvfb on $DISPLAY ($1)"
 }
@@ -83,16 +105,16 @@ e2e_start_intro() {
 # substitutions too: this shell reaps the process the moment it ends.
 e2e_intro_running() { [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; }
 
+e2e_intro_gone() { ! e2e_intro_running; }
+
 # e2e_wait_exit SECONDS: waits for the intro to end and sets E2E_STATUS to
 # its exit status.
+e2e_intro_ended() {
+  e2e_note_windows
+  ! e2e_intro_running
+}
 e2e_wait_exit() {
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
-    e2e_intro_running || break
-    e2e_note_windows
-    sleep 0.1
-  done
-  e2e_intro_running && e2e_fail "the intro is still running after $1 s"
+  e2e_poll "$1" e2e_intro_ended || e2e_fail "the intro is still running after $1 s"
   wait "$E2E_INTRO_PID"
   E2E_STATUS=$?
   E2E_INTRO_PID=
@@ -108,28 +130,31 @@ e2e_end_intro() {
   if e2e_intro_running; then
     children=$(ps -o pid= --ppid "$E2E_INTRO_PID" 2>/dev/null)
     kill $children "$E2E_INTRO_PID" 2>/dev/null
-    for _ in $(seq 50); do
-      e2e_intro_running || break
-      sleep 0.1
-    done
-    e2e_intro_running && kill -KILL "$E2E_INTRO_PID" 2>/dev/null
+    e2e_poll 5 e2e_intro_gone || kill -KILL "$E2E_INTRO_PID" 2>/dev/null
     [ -n "$children" ] && kill -KILL $children 2>/dev/null
   fi
   wait "$E2E_INTRO_PID" 2>/dev/null
   E2E_INTRO_PID=
 }
 
+# e2e_geometry ID: "WIDTH HEIGHT X Y VIEWABLE" of X window ID (VIEWABLE is 1
+# when it is mapped and all its ancestors are).
+e2e_geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2}
+    /Height:/ {h = $2}
+    /Map State: IsViewable/ {viewable = 1}
+    END {if (w != "") print w, h, x, y, viewable + 0}'
+}
+
 # Mapped windows titled "ZEM", one per line: "ID WIDTH HEIGHT X Y".
 e2e_zem_windows() {
-  local id
+  local id w h x y viewable
   xwininfo -root -tree 2>/dev/null | awk '/"ZEM":/ {print $1}' | while read -r id; do
-    xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
-      /Absolute upper-left X:/ {x = $4}
-      /Absolute upper-left Y:/ {y = $4}
-      /Width:/ {w = $2}
-      /Height:/ {h = $2}
-      /Map State: IsViewable/ {mapped = 1}
-      END {if (mapped) print id, w, h, x, y}'
+    read -r w h x y viewable <<<"$(e2e_geometry "$id")"
+    [ "$viewable" = 1 ] && echo "$id $w $h $x $y"
   done
 }
 
@@ -141,22 +166,24 @@ e2e_note_windows() {
 
 e2e_main_window_seen() { [ -s "$E2E_WORK/main-windows" ]; }
 
-# e2e_wait_window SECONDS FILTER: waits for a mapped "ZEM" window whose line
-# matches the awk FILTER; prints "ID WIDTH HEIGHT X Y".
-e2e_wait_window() {
-  local tenths=$(($1 * 10)) line
-  for _ in $(seq "$tenths"); do
-    e2e_note_windows
-    line=$(e2e_zem_windows | awk "$2" | head -n1)
-    if [ -n "$line" ]; then
-      echo "$line"
-      return 0
-    fi
-    e2e_intro_running || return 1
-    sleep 0.1
-  done
+# e2e_window_now FILTER: one look for a mapped "ZEM" window whose line
+# matches the awk FILTER; prints "ID WIDTH HEIGHT X Y". Fails the test when
+# the intro has ended without one.
+e2e_window_now() {
+  local line
+  e2e_note_windows
+  line=$(e2e_zem_windows | awk "$1" | head -n1)
+  if [ -n "$line" ]; then
+    echo "$line"
+    return 0
+  fi
+  e2e_intro_running || e2e_fail "the intro ended before the window it was waited for appeared"
   return 1
 }
+
+# e2e_wait_window SECONDS FILTER: waits for a mapped "ZEM" window whose line
+# matches the awk FILTER; prints "ID WIDTH HEIGHT X Y".
+e2e_wait_window() { e2e_poll "$1" e2e_window_now "$2"; }
 
 # e2e_window_within WINDOW TOP: whether X window WINDOW is TOP or lies
 # inside it.
@@ -176,39 +203,43 @@ e2e_window_within() {
 # follows the pointer: focus 1, PointerRoot) the pointer is over it while it
 # is viewable.
 e2e_keys_reach() {
-  local id=$1 focus pointer
+  local id=$1 focus px py w h x y viewable
   focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
   if [ "$focus" != 1 ]; then
     e2e_window_within "$focus" "$id"
     return
   fi
-  pointer=$(xdotool getmouselocation 2>/dev/null | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/')
-  xwininfo -id "$id" 2>/dev/null | awk -v pointer="$pointer" '
-    BEGIN {split(pointer, p, " ")}
-    /Absolute upper-left X:/ {x = $4}
-    /Absolute upper-left Y:/ {y = $4}
-    /Width:/ {w = $2}
-    /Height:/ {h = $2}
-    /Map State: IsViewable/ {viewable = 1}
-    END {exit !(viewable && p[1] >= x && p[1] < x + w && p[2] >= y && p[2] < y + h)}'
+  read -r px py <<<"$(xdotool getmouselocation 2>/dev/null | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/')"
+  read -r w h x y viewable <<<"$(e2e_geometry "$id")"
+  [ "$viewable" = 1 ] && ((px >= x && px < x + w && py >= y && py < y + h))
 }
 
-# e2e_wait_keys ID SECONDS: waits until keys reach window ID and have done so
-# for three looks in a row (a fullscreen window may still be stepping aside
-# when it is first seen), while the intro runs.
-e2e_wait_keys() {
-  local id=$1 tenths=$(($2 * 10)) held=0
-  for _ in $(seq "$tenths"); do
-    e2e_intro_running || return 1
-    if e2e_keys_reach "$id"; then
-      held=$((held + 1))
-      [ $held -ge 3 ] && return 0
-    else
-      held=0
-    fi
+# e2e_take_keys ID SECONDS: gives window ID the keyboard as a person would
+# (the pointer over it, and a switch to it where the focus is elsewhere)
+# until keys reach it three looks in a row (a fullscreen window may still be
+# stepping aside when it is first seen), while the intro runs. Without a
+# window manager the focus can fall back to the root window when the
+# question box or an earlier intro goes, and a fullscreen window that loses
+# the focus steps aside until it is switched back to.
+e2e_claim_keys() {
+  local w h x y viewable look
+  read -r w h x y viewable <<<"$(e2e_geometry "$1")"
+  [ -n "$w" ] && xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  e2e_keys_reach "$1" || xdotool windowfocus "$1" 2>/dev/null
+  for look in 1 2 3; do
     sleep 0.1
+    e2e_intro_running && e2e_keys_reach "$1" || return 1
   done
-  return 1
+}
+e2e_take_keys() { e2e_poll "$2" e2e_claim_keys "$1"; }
+
+# e2e_buttons_now ID: one look at the question box ID for its three buttons;
+# prints "X Y WIDTH HEIGHT" of each, left to right.
+e2e_buttons_now() {
+  local buttons
+  import -window "$1" -depth 8 "$E2E_WORK/box.ppm" 2>/dev/null || return 1
+  buttons=$(python3 "$E2E_HERE/question_buttons.py" "$E2E_WORK/box.ppm" 2>/dev/null)
+  [ "$(grep -c . <<<"$buttons")" = 3 ] && echo "$buttons"
 }
 
 # e2e_no_button ID X Y: where to click "No" in SDL's question box, window ID
@@ -218,16 +249,8 @@ e2e_wait_keys() {
 # Cancel, as the intro asks for them. The box may be mapped a moment before
 # it is drawn: the picture is taken again until the buttons show.
 e2e_no_button() {
-  local id=$1 x=$2 y=$3 buttons= bx by bw bh
-  for _ in $(seq 100); do
-    if import -window "$id" -depth 8 "$E2E_WORK/box.ppm" 2>/dev/null; then
-      buttons=$(python3 "$E2E_HERE/question_buttons.py" "$E2E_WORK/box.ppm" 2>/dev/null)
-      [ "$(grep -c . <<<"$buttons")" = 3 ] && break
-    fi
-    buttons=
-    sleep 0.1
-  done
-  [ -n "$buttons" ] || return 1
+  local id=$1 x=$2 y=$3 buttons bx by bw bh
+  buttons=$(e2e_poll 30 e2e_buttons_now "$id") || return 1
   read -r bx by bw bh <<<"$(sed -n 2p <<<"$buttons")"
   echo $((x + bx + bw / 2)) $((y + by + bh / 2))
 }
@@ -235,26 +258,32 @@ e2e_no_button() {
 # e2e_drawn ID: whether window ID shows a drawing (more than two colours),
 # not just its background. A box is drawn once its toolkit has set it up and
 # runs its message loop: on wine, after the box has been activated, and a
-# key sent before that can be lost.
+# key sent before that can be lost. Fails the test when the intro ends.
 e2e_drawn() {
-  import -window "$1" -depth 8 "$E2E_WORK/drawn.ppm" 2>/dev/null || return 1
-  [ "$(identify -format %k "$E2E_WORK/drawn.ppm" 2>/dev/null)" -gt 2 ] 2>/dev/null
+  e2e_intro_running || e2e_fail "the intro ended while its question was up"
+  e2e_colours "$1" 2
 }
 
-# e2e_question: waits for the question box to be drawn and to take the
-# keyboard, with the pointer over it; prints "ID WIDTH HEIGHT X Y".
+# e2e_colours ID N: whether window ID now shows more than N colours.
+e2e_colours() {
+  local colours
+  import -window "$1" -depth 8 "$E2E_WORK/drawn.ppm" 2>/dev/null || return 1
+  colours=$(identify -format %k "$E2E_WORK/drawn.ppm" 2>/dev/null)
+  [[ $colours =~ ^[0-9]+$ ]] && ((colours > $2))
+}
+
+# e2e_question: waits for the question box to be drawn and gives it the
+# keyboard (e2e_take_keys); prints "ID WIDTH HEIGHT X Y".
 e2e_question() {
   local box id w h x y
   box=$(e2e_wait_window 60 '$2 < 640') || e2e_fail "no question box appeared"
   read -r id w h x y <<<"$box"
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  for _ in $(seq 300); do
-    e2e_drawn "$id" && break
+  e2e_poll 60 e2e_drawn "$id" || e2e_fail "the question box was never drawn"
+  e2e_take_keys "$id" 30 || {
     e2e_intro_running || e2e_fail "the intro ended while its question was up"
-    sleep 0.1
-  done
-  e2e_drawn "$id" || e2e_fail "the question box was never drawn"
-  e2e_wait_keys "$id" 30 || e2e_fail "the question box never took the keyboard"
+    e2e_fail "the question box never took the keyboard"
+  }
   echo "$box"
 }
 
@@ -275,16 +304,23 @@ e2e_answer() {
   esac
 }
 
-# e2e_press_escape: Escape goes down and stays down until the intro has
-# ended (at most 30 s), then comes up, as a finger would hold it on a
-# program that is still busy. The key table only sees a key that is down when
-# a frame's update runs; a press and release that both land between two
-# frames (during the show's set-up, say) go unseen.
+# e2e_press_escape ID: Escape goes down on window ID and stays down until the
+# intro has ended, then comes up, as a finger would hold it on a program that
+# is still busy: the key table only sees a key that is down when a frame's
+# update runs, and a press and release that both land between two frames
+# (during the show's set-up, say) go unseen. The show pauses while its window
+# is not active, so a window that loses the keyboard while the key is down
+# is given it back and the key pressed again. Fails the test when the intro
+# is still running after a minute.
+e2e_escape_done() { ! e2e_intro_running || ! e2e_keys_reach "$1"; }
 e2e_press_escape() {
-  xdotool keydown Escape
-  for _ in $(seq 300); do
-    e2e_intro_running || break
-    sleep 0.1
+  local id=$1 deadline=$((SECONDS + 60))
+  while e2e_intro_running && ((SECONDS < deadline)); do
+    e2e_take_keys "$id" 5 || continue
+    xdotool keydown Escape
+    e2e_poll $((deadline - SECONDS)) e2e_escape_done "$id"
+    xdotool keyup Escape
   done
-  xdotool keyup Escape
+  e2e_intro_running && e2e_fail "the intro is still running a minute after Escape went down"
+  return 0
 }

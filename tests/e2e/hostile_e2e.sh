@@ -55,12 +55,54 @@ main_window() {
   e2e_wait_window 60 '$2 >= 400' || e2e_fail "$scenario: no main window appeared"
 }
 
-# shows MOMENT: whether the window now shows that moment of the show.
+# shows MOMENT[,MOMENT...]: whether the window now shows that moment of the
+# show; given several, prints those it shows.
 shows() {
   local id w h x y
   read -r id w h x y <<<"$main"
   import -window root -crop "${w}x${h}+$x+$y" +repage -depth 8 "$E2E_WORK/shot.ppm" 2>/dev/null &&
-    python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>/dev/null
+    python3 "$here/show_frame_check.py" "$1" "$E2E_WORK/shot.ppm" 2>>"$E2E_WORK/checks.log"
+}
+
+# The opening, after the show's set-up: the sound device, opened as the
+# set-up's last step, has begun to write (SDL's disk driver, into
+# opening.raw), the music, which starts as the lines arrive, has not, and
+# the window shows the lines not yet at the edges. Returns 2 once the
+# opening is over.
+opening_now() {
+  local size seen
+  size=$(stat -c %s "$E2E_WORK/opening.raw" 2>/dev/null || echo 0)
+  ((size > 0)) || return 1
+  cmp -s -n "$size" "$E2E_WORK/opening.raw" /dev/zero || return 2
+  seen=" $(shows opening,arrived) "
+  [[ $seen == *" arrived "* ]] && return 2
+  [[ $seen == *" opening "* ]]
+}
+
+# The intro started afresh and answered until its opening is seen. The
+# show's clock follows its frames, so on a busy machine slow first frames can
+# carry the lines to the edges between two looks; then the intro is ended
+# and started again, a few times at most.
+start_in_opening() {
+  local try
+  for try in 1 2 3 4 5; do
+    rm -f "$E2E_WORK/opening.raw"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$E2E_WORK/opening.raw start_intro
+    main=$(main_window)
+    e2e_poll 120 opening_now && return 0
+    echo "the opening went by unseen (try $try): starting again"
+    e2e_end_intro
+  done
+  e2e_fail "$scenario: the opening was never seen in five starts"
+}
+
+# The show is on the screen: its window shows more than one colour (during
+# its set-up it is black).
+show_drawn() {
+  local id
+  read -r id _ <<<"$main"
+  e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+  e2e_colours "$id" 1
 }
 
 case $scenario in
@@ -81,14 +123,14 @@ case $scenario in
     e2e_start_xvfb 1024x768
     SDL_AUDIODRIVER=none-such start_intro
     main=$(main_window)
-    sleep 2
-    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
+    # The line comes at the end of the show's set-up.
+    e2e_poll 120 grep -q "no sound device" "$E2E_WORK/intro.log" ||
+      e2e_fail "$scenario: the intro never said it has no sound device"
+    e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
     check_one_line "no sound device"
-    read -r _ _ _ x y <<<"$main"
-    xdotool mousemove $((x + 400)) $((y + 300))
-    xdotool keydown Escape
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
     e2e_wait_exit 60
-    xdotool keyup Escape
     check_status_0
     check_one_line "no sound device"
     ;;
@@ -99,32 +141,26 @@ case $scenario in
     read -r _ w h x y <<<"$main"
     echo "main window $w x $h at $x,$y"
     ((w <= 640 && h <= 480 && x >= 0 && y >= 0)) || e2e_fail "$scenario: the window does not fit the 640 x 480 screen"
-    sleep 2
-    e2e_intro_running || e2e_fail "$scenario: the intro ended on its own"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2))
-    xdotool keydown Escape
+    e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
     e2e_wait_exit 60
-    xdotool keyup Escape
     check_status_0
     check_nothing_left
     ;;
   sigterm-opening | sigint-opening | sigterm-cycle | sigint-cycle)
     signal=${scenario%-*}
     e2e_start_xvfb 1024x768
-    start_intro
-    main=$(main_window)
     if [[ $scenario == *-cycle ]]; then
-      # The page cycle: a held page on its grain, within about two minutes
-      # (a frame under llvmpipe on a busy machine can take a while, and the
+      start_intro
+      main=$(main_window)
+      # The page cycle: a held page on its grain, within a few minutes (a
+      # frame under llvmpipe on a busy machine can take a while, and the
       # show's clock follows the frames).
-      for _ in $(seq 240); do
-        shows hold && break
-        sleep 0.5
-      done
-      shows hold || e2e_fail "$scenario: no held page was seen"
+      e2e_poll 240 shows hold || e2e_fail "$scenario: no held page was seen"
       echo "the page cycle is on"
     else
-      shows opening || e2e_fail "$scenario: the opening was already over"
+      start_in_opening
       echo "the opening is on"
     fi
     kill -"${signal^^}" "$E2E_INTRO_PID"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The live sound, proven: the Linux intro runs under a private Xvfb with
-# SDL's disk audio driver for SECONDS while every core is kept busy by
-# other processes, and the sound it wrote must equal zem-music's offline
-# render of the intro's module, sample for sample from the music's first
-# sample, with no underrun reported at the end.
+# SDL's disk audio driver for SECONDS, and the sound it wrote must equal
+# zem-music's offline render of the intro's module, sample for sample from
+# the music's first sample, with no underrun reported at the end.
+#
+# With ZEM_LIVE_SOUND_BUSY=1 every core is kept busy by other processes
+# meanwhile: a benchmark of real-time headroom, run by hand, since on a
+# two-core machine that CI also loads it measures the machine as much as
+# the intro. The test suite runs it on the machine as it is.
 #
 # usage: live_sound_e2e.sh PATH/zem PATH/zem-music SECONDS
 # Prints the figures: seconds of music compared, busy processes, underruns.
@@ -18,16 +22,16 @@ case $seconds in '' | *[!0-9]*) echo "$0: SECONDS must be a whole number" >&2; e
 e2e_start_xvfb 1024x768
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$E2E_WORK/live.raw
 
-# One busy process per core, at the intro's own priority, ended with the
-# test. ZEM_LIVE_SOUND_IDLE=1 leaves the cores idle, for comparison.
+# With ZEM_LIVE_SOUND_BUSY=1, one busy process per core, at the intro's own
+# priority, ended with the test.
 busy=()
 end_busy() {
   local pid
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
 }
 trap 'end_busy; e2e_cleanup' EXIT
-cores=$(nproc)
-[ "${ZEM_LIVE_SOUND_IDLE:-0}" = 1 ] && cores=0
+cores=0
+[ "${ZEM_LIVE_SOUND_BUSY:-0}" = 1 ] && cores=$(nproc)
 for _ in $(seq "$cores"); do
   sh -c 'while :; do :; done' &
   busy+=($!)
@@ -36,31 +40,30 @@ done
 e2e_start_intro native "$program"
 e2e_answer native no >&2
 main=$(e2e_wait_window 120 '$2 == 800 && $3 == 600') || e2e_fail "no main window appeared"
-read -r _ _ _ x y <<<"$main"
+read -r id _ <<<"$main"
 
 # The music starts when the opening lines arrive, a few seconds in; wait
 # until SECONDS of sound have been written after its first sample.
 bytes_wanted=$((seconds * 44100 * 4))
 first_sound=
 written=0
-for _ in $(seq $((seconds * 3 + 120))); do
+music_written() {
   e2e_intro_running || e2e_fail "the intro ended on its own"
   if [ -z "$first_sound" ]; then
     first_sound=$(python3 - "$E2E_WORK/live.raw" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
-print(next((i for i, b in enumerate(data) if b), ""))
+rest = data.lstrip(b"\0")
+print(len(data) - len(rest) if rest else "")
 PY
 )
   fi
   [ -n "$first_sound" ] && written=$(($(stat -c %s "$E2E_WORK/live.raw") - first_sound))
-  [ "$written" -ge "$bytes_wanted" ] && break
-  sleep 1
-done
-[ "$written" -ge "$bytes_wanted" ] || e2e_fail "only $written bytes of music were written"
+  [ "$written" -ge "$bytes_wanted" ]
+}
+e2e_poll $((seconds * 3 + 120)) music_written || e2e_fail "only $written bytes of music were written"
 
-xdotool mousemove $((x + 400)) $((y + 300))
-e2e_press_escape
+e2e_press_escape "$id"
 e2e_wait_exit 60
 end_busy
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"

@@ -33,13 +33,12 @@ case $scenario in
     [ "$w" = 800 ] && [ "$h" = 600 ] || e2e_fail "client area is $w x $h, not 800 x 600"
     # The pointer over the window, as a person's would be; the intro runs
     # on until it is asked to end.
-    xdotool mousemove $((x + 400)) $((y + 300))
-    e2e_wait_keys "$id" 30 || {
+    e2e_take_keys "$id" 60 || {
       e2e_intro_running || e2e_fail "the intro ended before it was asked to"
       e2e_fail "the window never took the keyboard"
     }
     case $scenario in
-      escape) e2e_press_escape ;;
+      escape) e2e_press_escape "$id" ;;
       click) xdotool click 1 ;;
       close) "$closer" "$id" || e2e_fail "could not send the close request" ;;
     esac
@@ -55,17 +54,10 @@ case $scenario in
     echo "main window $id: $w x $h at $x,$y"
     [ "$w" = "$screen_w" ] && [ "$h" = "$screen_h" ] && [ "$x" = 0 ] && [ "$y" = 0 ] ||
       e2e_fail "the window does not cover the $screen screen"
-    # Without a window manager the keyboard focus can fall back to the root
-    # window when the question box goes, and a fullscreen window that loses
-    # the focus steps aside until it is switched back to. Switch to it, as a
-    # person would, until it keeps the keyboard, then press Escape.
-    xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
-    for _ in 1 2 3 4 5; do
-      xdotool windowfocus "$id" 2>/dev/null
-      e2e_wait_keys "$id" 5 && break
-    done
-    e2e_keys_reach "$id" || e2e_fail "the fullscreen window never kept the keyboard"
-    e2e_press_escape
+    # Switched to, as a person would, until it keeps the keyboard (see
+    # e2e_take_keys); Escape gives it back where it loses it again.
+    e2e_take_keys "$id" 60 || e2e_fail "the fullscreen window never kept the keyboard"
+    e2e_press_escape "$id"
     e2e_wait_exit 30 ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac

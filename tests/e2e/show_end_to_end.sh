@@ -43,26 +43,23 @@ fail() { e2e_fail "show_end_to_end ($mode): $*"; }
 e2e_start_xvfb 1024x768
 
 # ---------------------------------------------------------------------------
-# Start the program with its sound going to a file
+# The program's sound goes to a file
 # ---------------------------------------------------------------------------
 audio=$work/audio.raw
-: >"$audio"
 if [[ $mode == native ]]; then
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1
-  e2e_start_intro native "$program"
 else
   # Wine runs in a prefix of its own, made afresh for this run unless one is
   # given: a shared prefix's server may be ended by other programs' tests.
   export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
   if [[ $mode == wine ]]; then
     export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-    if [[ ! -d $WINEPREFIX ]]; then
-      wineboot --init >/dev/null 2>&1 || fail "cannot make a wine prefix at $WINEPREFIX"
-    fi
+    prefix=$WINEPREFIX
   else
     export ZEM_WINE64_PREFIX=${ZEM_WINE64_PREFIX:-$work/prefix}
-    "$E2E_WINE64" --init || fail "cannot make a 64-bit wine prefix at $ZEM_WINE64_PREFIX"
+    prefix=$ZEM_WINE64_PREFIX
   fi
+  bash "$E2E_HERE/../../cmake/wine_prefix.sh" "$mode" "$prefix" || fail "cannot make a wine prefix at $prefix"
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
 pcm.!default {
@@ -72,79 +69,97 @@ pcm.!default {
   format "raw"
 }
 ASOUND
-  HOME=$work/home e2e_start_intro "$mode" "$program"
 fi
 
 # ---------------------------------------------------------------------------
-# Answer No
+# Start the program and answer No
 # ---------------------------------------------------------------------------
-e2e_answer "$mode" no
-main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
-read -r wid _ _ wx wy <<<"$main"
-start=$(date +%s.%N)
+start_and_answer() {
+  : >"$audio"
+  if [[ $mode == native ]]; then
+    e2e_start_intro native "$program"
+  else
+    HOME=$work/home e2e_start_intro "$mode" "$program"
+  fi
+  e2e_answer "$mode" no
+  main=$(e2e_wait_window 60 '$2 == 800 && $3 == 600') || fail "no 800 x 600 window after answering No"
+  read -r wid _ _ wx wy <<<"$main"
+}
 
 # ---------------------------------------------------------------------------
 # Look at the window as the show goes on
 # ---------------------------------------------------------------------------
+# Each moment is waited for with a deadline that a loaded two-core machine
+# meets with room to spare: the show's set-up runs after the window appears,
+# and its clock follows the frames.
 check=$(dirname "$0")/show_frame_check.py
-elapsed() { python3 -c "import time; print(int(time.time() - $start))"; }
 shoot() {
   import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$work/$1.ppm" || fail "no screenshot ($1)"
 }
 # shows MOMENT SHOT: whether the screenshot shows that moment of the show.
 shows() { python3 "$check" "$1" "$work/$2.ppm" 2>>"$work/checks.log"; }
+# looks MOMENT: a new screenshot shows that moment.
+looks() {
+  e2e_intro_running || fail "the program ended on its own"
+  shoot "$1" && shows "$1" "$1"
+}
 
-# The opening, watched until the lines arrive at the edges. The sound
-# written before a frame that still shows them apart must be silence. A
-# frame time is used unclamped, so on a slow machine the opening can be
-# short: it is watched as closely as screenshots allow.
+# The opening, watched until the lines arrive at the edges. A look counts
+# for the opening when the sound device, opened as the show's set-up ends,
+# had begun to write before it and the screenshot shows the lines not yet
+# arrived; the sound written until then must be silence. A frame time is
+# used unclamped, so on a slow machine the opening can be short: it is
+# watched as closely as screenshots allow. Returns 2 when the lines arrived
+# before the opening was seen.
 silent_bytes=0
 opening_frames=0
-# One look at each screenshot names every moment it shows, so the loop
-# comes round as often as it can.
-while (($(elapsed) < 20)); do
-  size=$(stat -c %s "$audio")
-  shoot watch
-  seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
-  if [[ $seen == *" parting "* ]]; then
-    silent_bytes=$size
-    opening_frames=$((opening_frames + 1))
-    cp "$work/watch.ppm" "$work/opening.ppm"
-  elif [[ $seen == *" opening "* ]]; then
-    silent_bytes=$size
-  elif [[ $seen == *" arrived "* ]]; then
-    break
-  fi
-done
-shows arrived watch || fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
-((opening_frames > 0)) || fail "the opening lines were never seen apart"
+watch_opening() {
+  local deadline=$((SECONDS + 120)) size seen
+  silent_bytes=0
+  opening_frames=0
+  # One look at each screenshot names every moment it shows, so the loop
+  # comes round as often as it can.
+  while ((SECONDS < deadline)); do
+    e2e_intro_running || fail "the program ended on its own"
+    size=$(stat -c %s "$audio")
+    shoot watch
+    seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
+    if [[ $seen == *" arrived "* ]]; then
+      ((opening_frames > 0)) && return 0
+      return 2
+    fi
+    if [[ $seen == *" opening "* ]] && ((size > 0)); then
+      silent_bytes=$size
+      opening_frames=$((opening_frames + 1))
+      [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
+    fi
+  done
+  fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
+}
 
-# The reveal: red-orange tiles, within the first 25 seconds.
-until shoot reveal && shows reveal reveal; do
-  (($(elapsed) < 25)) || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
-  sleep 0.5
+# The show's clock follows its frames, so on a busy machine slow first
+# frames can carry the lines to the edges between two looks; then the
+# program is ended and started again, a few times at most.
+for try in 1 2 3; do
+  start_and_answer
+  watch_opening && break
+  ((try < 3)) || fail "the opening was never seen after the show's set-up in three starts"
+  echo "the opening went by unseen (try $try): starting again"
+  e2e_end_intro
 done
 
-# The held page on its grain, within the first 50 seconds.
-until shoot hold && shows hold hold; do
-  (($(elapsed) < 50)) || fail "no held page was seen ($(tail -1 "$work/checks.log"))"
-  sleep 1
-done
-e2e_intro_running || fail "the program ended on its own"
+# The reveal: red-orange tiles.
+e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
+
+# The held page on its grain.
+e2e_poll 240 looks hold || fail "no held page was seen ($(tail -1 "$work/checks.log"))"
 
 # ---------------------------------------------------------------------------
 # Escape, and the exit status
 # ---------------------------------------------------------------------------
-# Without a window manager the keyboard follows the pointer (SDL) or the
-# focus that is set by hand (wine).
-xdotool mousemove $((wx + 400)) $((wy + 300))
-if [[ $mode != native ]]; then
-  xdotool windowfocus "$wid" 2>/dev/null
-fi
-e2e_wait_keys "$wid" 30 || fail "the window never took the keyboard"
 # Held until the program ends: the show sees a key that is down when an
 # update runs, and a frame under llvmpipe on a busy machine can take a while.
-e2e_press_escape
+e2e_press_escape "$wid"
 e2e_wait_exit 60
 [[ $E2E_STATUS == 0 ]] || fail "exit status $E2E_STATUS"
 

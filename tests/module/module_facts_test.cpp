@@ -18,6 +18,7 @@ int Byte(int offset) { return ZemModule[offset]; }
 
 TEST(ModuleFacts, LayoutAsTheIntroExpects) {
   ASSERT_EQ(ZemModuleSize, 19290u);
+  ClearModule();
   ASSERT_EQ(ParseModule(Bytes(), (int32_t)ZemModuleSize), 1);
   struct Fact {
     const char* name;
@@ -52,6 +53,8 @@ TEST(ModuleFacts, LayoutAsTheIntroExpects) {
       {"slot 26 end", SampleSlots[26].start + 2 * SampleSlots[26].length - Bytes(), 19282},
   };
   for (const Fact& f : facts) EXPECT_EQ(f.actual, f.expected) << f.name;
+  // The parser fills the 27 slots the module has and no more.
+  EXPECT_EQ(SampleSlots[27].start, nullptr);
 
   int sixteen = 0, eight = 0;
   for (int j = 0; j < 23; j++) {

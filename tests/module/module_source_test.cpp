@@ -1,36 +1,14 @@
-// The compiler: the committed module is exactly what it makes of the
-// committed source, and a small source shows how each construct is encoded.
+// The compiler: a small source shows how each construct is encoded. (That
+// the committed module is what it makes of the committed source is the
+// ctest entry module_committed_matches.)
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "assets/music/module_data.h"
 #include "tools/zem-modc/modc.h"
 
 namespace {
-
-std::string ReadText(const char* path) {
-  std::string text;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-TEST(ModuleSource, CommittedBytesAreTheCompiledSource) {
-  std::string text = ReadText(ZEM_SONG_SOURCE);
-  ASSERT_FALSE(text.empty()) << "cannot read " << ZEM_SONG_SOURCE;
-  CompileResult r = CompileModuleSource(text, "zem.song");
-  ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(r.bytes.size(), ZemModuleSize);
-  for (size_t i = 0; i < r.bytes.size(); i++)
-    ASSERT_EQ(r.bytes[i], ZemModule[i]) << "first difference at byte " << i;
-}
 
 // One sample, two waveforms, two frequency macros, two instruments, two
 // patterns, two positions: small enough to find every byte by hand.

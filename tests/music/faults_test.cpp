@@ -12,18 +12,6 @@
 
 namespace {
 
-// Channel 0 plays note 24 with instrument 0 (frequency macro 0) on row 0.
-Fixture NoteFixture(Macro freq, Macro instrument) {
-  Fixture f = MinimalFixture();
-  f.freqMacros = {freq};
-  f.volumeMacros = {instrument};
-  Pattern n{};
-  n[0] = 24;
-  f.notes[0] = n;
-  f.speeds[0] = 1;
-  return f;
-}
-
 TEST(Faults, PatternNumberPastThePatternsKeepsTheCurrentOne) {
   Fixture f = MinimalFixture();
   Pattern quick{};
@@ -70,7 +58,7 @@ TEST(Faults, CommandNumbersPastTheModuleSelectNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fixture f = NoteFixture(c.macro, MakeInstrument(1, 0, {40, 0xE1}));
+    Fixture f = NoteFixture({c.macro}, MakeInstrument(1, 0, {40, 0xE1}));
     FixtureSample bank;
     bank.data = std::vector<int8_t>(400, 0);
     bank.data[0] = 'S';
@@ -99,7 +87,7 @@ TEST(Faults, MacrosThatNeverFinishATickAreCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> bytes = NoteFixture(c.freq, c.instrument).Build();
+    const std::vector<uint8_t> bytes = NoteFixture({c.freq}, c.instrument).Build();
     ASSERT_EQ(LoadFixture(bytes), 1);
     for (int t = 0; t < 10; ++t) MusicTick();  // returns at all
     EXPECT_EQ(Channels[0].period, 428);        // and the period stage ran
@@ -108,7 +96,7 @@ TEST(Faults, MacrosThatNeverFinishATickAreCut) {
 }
 
 TEST(Faults, LoopingPartOutsideTheModuleIsNotLoaded) {
-  Fixture f = NoteFixture(MakeMacro({0xE2, 0, 0x00}), MakeInstrument(1, 0, {40}));
+  Fixture f = NoteFixture({MakeMacro({0xE2, 0, 0x00})}, MakeInstrument(1, 0, {40}));
   FixtureSample s;
   s.data = std::vector<int8_t>(20, 9);
   s.repeatStart = 1 << 30;

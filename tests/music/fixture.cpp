@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "music/music.h"
 #include "music/sequencer.h"
@@ -97,6 +98,19 @@ Fixture MinimalFixture() {
   f.waveforms.push_back(Ramp(16, -64, 4));
   f.freqMacros.push_back(MakeMacro({0xE2, 0, 0x00, 0xE1}));
   f.volumeMacros.push_back(MakeInstrument(1, 0, {64, 0xE1}));
+  return f;
+}
+
+Fixture NoteFixture(std::vector<Macro> freqMacros, Macro instrument) {
+  Fixture f = MinimalFixture();
+  f.freqMacros = std::move(freqMacros);
+  f.volumeMacros = {instrument};
+  Pattern n{};
+  n[0] = 24;
+  f.notes[0] = n;
+  f.speeds[0] = 1;
+  f.waveforms = {std::vector<int8_t>(32, 1), std::vector<int8_t>(32, 2), std::vector<int8_t>(16, 3),
+                 std::vector<int8_t>(16, 4), std::vector<int8_t>(16, 5)};
   return f;
 }
 

@@ -60,6 +60,13 @@ Macro MakeInstrument(uint8_t volumeSpeed, uint8_t freqMacro, std::initializer_li
 // empty pattern 0; one waveform (slot 0) of 16 words rising from -64.
 Fixture MinimalFixture();
 
+// MinimalFixture with a note, for the macro tests: channel 0 plays note 24
+// with instrument 0 on row 0, at one row per tick. Instrument 0 is
+// `instrument` (which names its frequency macro), the frequency macros are
+// `freqMacros`, and five waveforms of 32, 32, 16, 16 and 16 bytes of 1, 2, 3,
+// 4 and 5 follow whatever samples the test adds to the slots.
+Fixture NoteFixture(std::vector<Macro> freqMacros, Macro instrument);
+
 // A fixture with the counts and section sizes of the intro's module:
 // 4 channels, L 76, P 25, S 4, W 23, F 15, V 20, 19290 bytes.
 Fixture EmbeddedShapeFixture();

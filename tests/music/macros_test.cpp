@@ -10,22 +10,13 @@
 
 namespace {
 
-// Channel 0 plays note 24 with instrument 0 on row 0 at one row per tick;
-// instrument 0 uses frequency macro 0. The test supplies the macros.
+// The note fixture (fixture.h) and its bytes, which the player reads for as
+// long as the module is loaded. The test supplies the macros.
 struct NoteSong {
-  Fixture f = MinimalFixture();
+  Fixture f;
   std::vector<uint8_t> bytes;
 
-  NoteSong(std::vector<Macro> freq, Macro instrument) {
-    f.freqMacros = std::move(freq);
-    f.volumeMacros = {instrument};
-    Pattern n{};
-    n[0] = 24;
-    f.notes[0] = n;
-    f.speeds[0] = 1;
-    f.waveforms = {std::vector<int8_t>(32, 1), std::vector<int8_t>(32, 2), std::vector<int8_t>(16, 3),
-                   std::vector<int8_t>(16, 4), std::vector<int8_t>(16, 5)};
-  }
+  NoteSong(std::vector<Macro> freq, Macro instrument) : f(NoteFixture(std::move(freq), instrument)) {}
   void Load() {
     bytes = f.Build();
     ASSERT_EQ(LoadFixture(bytes), 1);

@@ -1,5 +1,6 @@
-// The module parser: layout of a module shaped like the intro's, and the
-// modules it refuses.
+// The module parser: what it reads of a sample entry, the modules it
+// refuses, and its guarded reads. The layout it makes of the intro's own
+// module is pinned with the module itself (module_facts_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,51 +11,6 @@
 #include "tests/music/fixture.h"
 
 namespace {
-
-TEST(ModuleFormat, LaysOutAModuleOfTheIntrosShape) {
-  const std::vector<uint8_t> bytes = EmbeddedShapeFixture().Build();
-  ASSERT_EQ(bytes.size(), 19290u);
-  ClearModule();
-  ASSERT_EQ(ParseModule(bytes.data(), static_cast<int32_t>(bytes.size())), 1);
-
-  EXPECT_EQ(Module.channelCount, 4);
-  EXPECT_EQ(Module.songLength, 76);
-  EXPECT_EQ(Module.patternCount, 25);
-  EXPECT_EQ(Module.sampleCount, 4);
-  EXPECT_EQ(Module.waveformCount, 23);
-  EXPECT_EQ(Module.freqMacroCount, 15);
-  EXPECT_EQ(Module.volumeMacroCount, 20);
-  EXPECT_EQ(Module.songTable, 82);
-  EXPECT_EQ(Module.speedColumn, 994);
-  EXPECT_EQ(Module.patternArea, 1070);
-  EXPECT_EQ(Module.freqMacroArea, 2670);
-  EXPECT_EQ(Module.volumeMacroArea, 3630);
-  EXPECT_EQ(Module.sampleData, 4910);
-  EXPECT_EQ(Module.defaultMacro, 19282);
-
-  struct Slot {
-    int index, start, length, repeatStart, repeatLength;
-  };
-  const Slot expected[] = {
-      {0, 4910, 1096, 0, 1},  {1, 7102, 1178, 0, 1},   {2, 9458, 1500, 0, 1},
-      {3, 12458, 3100, 0, 1}, {4, 18658, 16, 0, 16},   {26, 19266, 8, 0, 8},
-  };
-  for (const Slot& s : expected) {
-    SCOPED_TRACE(s.index);
-    EXPECT_EQ(SampleSlots[s.index].start - bytes.data(), s.start);
-    EXPECT_EQ(SampleSlots[s.index].length, s.length);
-    EXPECT_EQ(SampleSlots[s.index].repeatStart, s.repeatStart);
-    EXPECT_EQ(SampleSlots[s.index].repeatLength, s.repeatLength);
-  }
-  // The last waveform ends where the default macro block begins.
-  EXPECT_EQ(SampleSlots[26].start + 2 * SampleSlots[26].length - bytes.data(), Module.defaultMacro);
-  // Every waveform loops over its whole length.
-  for (int slot = 4; slot < 27; ++slot) {
-    EXPECT_EQ(SampleSlots[slot].repeatStart, 0);
-    EXPECT_EQ(SampleSlots[slot].repeatLength, SampleSlots[slot].length);
-  }
-  EXPECT_EQ(SampleSlots[27].start, nullptr);
-}
 
 TEST(ModuleFormat, IgnoresBytesTwoAndThreeOfASampleEntry) {
   Fixture f = MinimalFixture();

@@ -3,7 +3,8 @@
 # unpacked into an empty folder and its intros run under wine, the Linux
 # tarball unpacked and its intro run from there, the build installed into a
 # DESTDIR and run from there, and the Debian package taken apart and checked
-# (its files, its control fields, its desktop entry, metainfo and lintian).
+# (its files, its control fields, its desktop entry, metainfo and lintian),
+# and the web zip unpacked and its site looked over.
 # Each intro is answered No and ended with Escape on a private Xvfb.
 #
 # usage: check_packages.sh DIST LINUX-BUILD
@@ -57,7 +58,8 @@ check_tool_versions() {
 # ---------------------------------------------------------------------------
 echo "== checksums"
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS) && pass "SHA256SUMS matches" || fail "SHA256SUMS does not match"
-for name in "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" "zem_${version}_amd64.deb"; do
+for name in "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" "zem_${version}_amd64.deb" \
+  "zem-$version-web.zip"; do
   grep -q " $name\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover $name"
 done
 
@@ -85,12 +87,12 @@ done
 grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
 # Each in a wine prefix of its own, whose server sees only this test's X
 # screen.
-bash "$source_dir/tests/e2e/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
+bash "$source_dir/cmake/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
   { cat "$work/prefix.log" >&2; fail "cannot make a 64-bit wine prefix"; }
 ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/zem64.exe" "zem64.exe from the zip"
 # The 32-bit one where this kernel runs 32-bit programs (wine32's loader is one).
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  bash "$source_dir/tests/e2e/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
+  bash "$source_dir/cmake/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
     { cat "$work/prefix.log" >&2; fail "cannot make a 32-bit wine prefix"; }
   WINEPREFIX=$work/wine32 run_intro wine "$work/zip/zem.exe" "zem.exe from the zip"
 else
@@ -159,6 +161,22 @@ if grep -E '^[EW]: ' "$work/lintian.log"; then
 else
   pass "lintian reports no error and no warning"
 fi
+
+# ---------------------------------------------------------------------------
+echo "== web zip"
+# One folder holding the site: the page, the program with its compressed
+# copies, and a service worker whose cache is named by this version.
+mkdir "$work/web"
+unzip -q "$dist/zem-$version-web.zip" -d "$work/web" || fail "the web zip does not unpack"
+site=$work/web/zem-$version-web
+for name in index.html zem-page.js zem-audio.js zem-sw.js zem.webmanifest zem-preview.png \
+  zem.js zem.js.gz zem.js.br zem.wasm zem.wasm.gz zem.wasm.br; do
+  [ -f "$site/$name" ] || fail "the web zip has no $name"
+done
+[ "$(ls "$work/web")" = "zem-$version-web" ] || fail "the web zip does not unpack into one folder"
+gzip -dc "$site/zem.wasm.gz" | cmp -s - "$site/zem.wasm" || fail "zem.wasm.gz is not zem.wasm"
+grep -q "'zem-$version'" "$site/zem-sw.js" || fail "the service worker's cache is not named zem-$version"
+pass "the web zip holds the site of zem $version"
 
 if [ $failures -eq 0 ]; then
   echo "PASS: the packages of zem $version"

@@ -84,7 +84,7 @@ done
 # Inside the packages too, so that a difference is found where it starts.
 for tree in "$first" "$second"; do
   mkdir -p "$tree-unpacked/zip" "$tree-unpacked/tar" "$tree-unpacked/deb"
-  unzip -q "$tree"/dist/*.zip -d "$tree-unpacked/zip"
+  for zip in "$tree"/dist/*.zip; do unzip -q "$zip" -d "$tree-unpacked/zip/$(basename "$zip" .zip)"; done
   tar -xzf "$tree"/dist/*.tar.gz -C "$tree-unpacked/tar"
   dpkg-deb -x "$tree"/dist/*.deb "$tree-unpacked/deb"
 done

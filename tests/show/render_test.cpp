@@ -144,6 +144,8 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
       EXPECT_LE(Compare(image, lastOfReveal).mean, 4.0);
     }
   }
+  // Written anew, nothing was compared: the run says so rather than pass.
+  if (Updating()) GTEST_SKIP() << "the references were written anew, not compared";
 }
 
 long ResidentKiB() {

@@ -1,7 +1,10 @@
 // The web build in headless Chromium, as a person uses it: the question,
 // the show's phases in order, Escape, Cancel, a browser without WebGL 2 or
 // without sound, a hidden tab; and the sound the page handed to its audio
-// worklet against `zem-music render`, sample for sample.
+// worklet against `zem-music render`, sample for sample. Then the page as a
+// place to watch: no test hooks without ?test, the pointer and the screen's
+// wake lock, the manifest, the link's preview and an offline second visit,
+// a phone, and axe-core's audit.
 //
 // usage: node web_test.js SITE_DIR ZEM_MUSIC FRAME_CHECK [--benchmark]
 //   SITE_DIR     the web build's site/ folder (index.html, zem.js, zem.wasm)
@@ -13,10 +16,10 @@
 const { chromium } = require('playwright-core');
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
+const { serveSite } = require('./site_server');
 
 const [siteDir, zemMusic, frameCheck] = process.argv.slice(2);
 const benchmark = process.argv.includes('--benchmark');
@@ -30,29 +33,18 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zem-web-'));
 // A static server for the site, and Chromium
 // ---------------------------------------------------------------------------
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
-    const file = path.join(siteDir, name);
-    if (!fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': Types[path.extname(name)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+// The site as a plain web host serves it (site_server.js).
+const serve = () => serveSite(siteDir);
 
-function launch() {
+// `autoplay: false` keeps the browser's own rule that sound starts only
+// from a person's gesture.
+function launch({ autoplay = true } = {}) {
   return chromium.launch({
     executablePath: process.env.ZEM_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
       '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required',
+      '--ignore-gpu-blocklist', ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []),
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--disable-quic', '--disable-background-timer-throttling',
       '--disable-renderer-backgrounding',
@@ -60,11 +52,16 @@ function launch() {
   });
 }
 
-async function openPage(browser, base, { query = '', init = null } = {}) {
+// Pages are opened with ?test in the address, which gives them the test
+// hooks (frame times, frame read-back, the recorded sound); `query` adds to
+// it. `bare` opens the page as a visitor would, without them.
+async function openPage(browser, base, { query = '', init = null, bare = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
-  if (init) await page.addInitScript(init);
-  await page.goto(`${base}/index.html${query}`);
+  if (Array.isArray(init)) await page.addInitScript(init[0], init[1]);
+  else if (init) await page.addInitScript(init);
+  const address = bare ? query : query ? `?test&${query.slice(1)}` : '?test';
+  await page.goto(`${base}/index.html${address}`);
   return page;
 }
 
@@ -117,14 +114,16 @@ async function snap(page, name) {
   return ppm;
 }
 
-// Whether a screenshot shows that moment of the show (show_frame_check.py).
-// ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
+// Whether a screenshot shows that moment of the show (show_frame_check.py
+// exits 0 for yes and 1 for no); a checker that fails in any other way fails
+// the case. ZEM_WEB_VERBOSE=1 prints every judgement with its figures.
 function judge(moment, ppm) {
   try {
     execFileSync('python3', [frameCheck, moment, ppm], { stdio: ['ignore', 'ignore', 'pipe'] });
     if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: yes`);
     return true;
   } catch (e) {
+    if (e.status !== 1) throw new Error(`the frame check failed on ${ppm}: ${e.stderr || e.message}`);
     if (process.env.ZEM_WEB_VERBOSE) console.log(`  ${moment}: no ${e.stderr || ''}`);
     return false;
   }
@@ -135,8 +134,10 @@ async function shows(page, moment, name) {
 }
 
 // Consecutive frames: two are always asked for ahead of the one looked at.
+// The test is given each frame and the milliseconds since the one before it
+// came.
 function watchFrames(page) {
-  let count = 0;
+  let count = 0, last = 0;
   const ask = () => {
     const frame = snap(page, `frame${count++ % 3}`);
     frame.catch(() => {});  // a failed case closes its page with frames still asked for
@@ -148,7 +149,9 @@ function watchFrames(page) {
       const end = Date.now() + seconds * 1000;
       while (Date.now() < end) {
         const frame = await pending.shift();
-        const seen = test(frame);
+        const now = Date.now();
+        const seen = test(frame, last ? now - last : 0);
+        last = now;
         pending.push(ask());
         if (seen) return;
       }
@@ -192,11 +195,14 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   await page.keyboard.press('Enter');
 
   // The phases in order, as the desktop end-to-end test judges them. The
-  // first frame is the black stage of the opening. The lines apart are
-  // looked for too, but not required: when the first frames come slowly the
-  // lines can reach the edges within a frame or two.
-  let opening = 0, parting = 0, reveal = false;
-  await watch.until('the lines never arrived at the edges', 60, (frame) => {
+  // first frame is the black stage of the opening. The show's clock follows
+  // its frames, so a phase can slip by between two frames only when they
+  // came further apart than it lasts: the lines apart, unless the frame that
+  // shows them arrived came half a second or more after the one before; the
+  // glowing tiles, unless two frames after the lines arrived came more than
+  // four seconds apart.
+  let opening = 0, parting = 0, reveal = false, arrivalGap = 0, revealGap = 0;
+  await watch.until('the lines never arrived at the edges', 60, (frame, gap) => {
     if (judge('opening', frame)) {
       opening += 1;
       if (judge('parting', frame)) parting += 1;
@@ -204,34 +210,30 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     }
     // The frame that shows the lines arrived may show the tiles already.
     reveal = judge('reveal', frame);
+    arrivalGap = gap;
     return judge('arrived', frame);
   });
   expect(opening > 0, 'the opening was never seen');
-  if (!parting) console.log('  (the opening lines were not seen apart: the first frames were slow)');
+  expect(parting > 0 || arrivalGap >= 500,
+    `the opening lines were never seen apart, though the lines arrived ${arrivalGap} ms after the frame before`);
+  if (!parting) console.log(`  (the opening lines were not seen apart: they arrived in a frame ${arrivalGap} ms long)`);
   // The tiles glow for a few seconds; then the first page is held.
-  await watch.until('no held page was seen', 120, (frame) => {
+  await watch.until('no held page was seen', 120, (frame, gap) => {
+    revealGap = Math.max(revealGap, gap);
     if (judge('reveal', frame)) reveal = true;
     return judge('hold', frame);
   });
   await watch.stop();
-  if (!reveal) {
-    // Every frame was looked at: the reveal can slip by only when frames
-    // came further apart than it lasts, as on a machine far too busy.
-    const gap = await page.evaluate(() => {
-      const times = Module.zem.frameTimes;
-      let most = 0;
-      for (let i = 1; i < times.length; ++i) most = Math.max(most, times[i] - times[i - 1]);
-      return most;
-    });
-    expect(gap > 4000, 'no glowing tiles were seen');
-    console.log(`  (no frame fell in the reveal: frames came up to ${(gap / 1000).toFixed(1)} s apart)`);
-  }
+  expect(reveal || revealGap > 4000,
+    `no glowing tiles were seen, though frames after the lines arrived came at most ${revealGap} ms apart`);
+  if (!reveal) console.log(`  (no frame fell in the reveal: frames came up to ${(revealGap / 1000).toFixed(1)} s apart)`);
 
-  // Held down over a few frames, as a person presses a key.
+  // Held down until the intro has ended, as a finger would hold it on a
+  // program that is still busy: the show sees a key that is down when a
+  // frame's update runs, and a frame on a busy machine can take a while.
   await page.keyboard.down('Escape');
-  await sleep(300);
+  await waitUntil('the page never said the intro ended', 60, async () => (await statusText(page)) === 'The intro has ended.');
   await page.keyboard.up('Escape');
-  await waitUntil('the page never said the intro ended', 20, async () => (await statusText(page)) === 'The intro has ended.');
   expect(await page.isVisible('#again'), 'no way to start again is offered');
   expect(await page.isHidden('#stage'), 'the stage is still shown');
 
@@ -314,13 +316,13 @@ test('Without sound, or with sound blocked, the show runs silent and the music k
     const page = await openPage(browser, base, { query: '?record-sound', init });
     await waitForQuestion(page);
     await page.click('#answer-no');
-    await waitUntil(`(${name}) the lines never arrived`, 40, () => shows(page, 'arrived', 'silent'));
-    await sleep(3000);
+    await waitUntil(`(${name}) the lines never arrived`, 60, () => shows(page, 'arrived', 'silent'));
+    // The player is still asked for its frames, at the clock's pace: a
+    // second of them and more.
+    const made = () => page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
+    await waitUntil(`(${name}) the player made no second of sound`, 60, async () => (await made()) > 44100);
     const state = await page.evaluate(() => Module.zem.sound.describe());
     expect(state.kind === 'none' || state.state !== 'running', `(${name}) sound is playing: ${JSON.stringify(state)}`);
-    // The player was still asked for its frames, at the clock's pace.
-    const frames = await page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
-    expect(frames > 44100, `(${name}) the player made only ${frames} frames`);
     expect((await statusText(page)) === '', `(${name}) the show ended`);
     await page.close();
   }
@@ -349,6 +351,267 @@ test('A hidden tab pauses the show and it goes on where it stopped', async (brow
   await page.close();
 });
 
+test('Without ?test in the address the page carries no test hooks, and the show runs', async (browser, base) => {
+  const page = await openPage(browser, base, { query: '?record-sound', bare: true });
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  await waitUntil('the stage was never shown', 30, () => page.isVisible('#stage'));
+  const hooks = await page.evaluate(() => ({
+    frameTimes: 'frameTimes' in Module.zem,
+    captureFrame: 'captureFrame' in Module.zem,
+    sound: 'sound' in Module.zem,
+    timing: Module.zemPage.timing !== undefined,
+  }));
+  const shipped = Object.keys(hooks).filter((name) => hooks[name]);
+  expect(shipped.length === 0, `the page carries test hooks: ${shipped.join(', ')}`);
+  // The page learnt the stage's size from the program.
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  expect(size[0] === Width && size[1] === Height, `the stage is ${size[0]} x ${size[1]}`);
+  await page.close();
+});
+
+// ---------------------------------------------------------------------------
+// A place to watch: the pointer, the screen, offline visits, the link's
+// preview, a phone, and the audit of accessibility
+// ---------------------------------------------------------------------------
+
+// The pointer's style at a point of the window, as the browser shows it.
+function cursorAt(page, x, y) {
+  return page.evaluate(([px, py]) => getComputedStyle(document.elementFromPoint(px, py)).cursor, [x, y]);
+}
+
+// Hides or shows the tab as the browser does.
+function setTabHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Holds a key down until the show has drawn a frame since the press or has
+// ended, so that even a slow frame sees it, then lets it go.
+async function holdKey(page, key) {
+  const before = await frameCount(page);
+  await page.keyboard.down(key);
+  // Two frames: the first may have read the keys before the press came.
+  await waitUntil(`no frame was drawn while ${key} was held`, 60,
+    async () => (await frameCount(page)) > before + 1 || (await statusText(page)) !== '', 50);
+  await page.keyboard.up(key);
+}
+
+// Counts the screen wake locks the page holds (window.wakeLocks.held), on
+// the browser's own API where it has one, on a stand-in of the same shape
+// where it has none; with `missing` the page gets no API at all.
+function wakeLockSpy(missing) {
+  window.wakeLocks = { held: 0, taken: 0 };
+  if (missing) {
+    delete Navigator.prototype.wakeLock;
+    return;
+  }
+  const counted = (lock) => {
+    window.wakeLocks.held += 1;
+    window.wakeLocks.taken += 1;
+    lock.addEventListener('release', () => { window.wakeLocks.held -= 1; });
+    return lock;
+  };
+  if (navigator.wakeLock) {
+    const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+    navigator.wakeLock.request = (type) => request(type).then(counted);
+    return;
+  }
+  const standIn = {
+    request: (type) => {
+      const lock = new EventTarget();
+      lock.type = type;
+      lock.released = false;
+      lock.release = () => {
+        if (!lock.released) {
+          lock.released = true;
+          lock.dispatchEvent(new Event('release'));
+        }
+        return Promise.resolve();
+      };
+      return Promise.resolve(counted(lock));
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'wakeLock', { configurable: true, get: () => standIn });
+}
+
+test('The pointer is hidden and the screen kept awake during the show only; without a wake lock the show runs as well', async (browser, base) => {
+  for (const missing of [false, true]) {
+    const what = missing ? 'no wake lock' : 'wake lock';
+    const errors = [];
+    const page = await openPage(browser, base, { init: [wakeLockSpy, missing] });
+    page.on('pageerror', (e) => errors.push(e.message));
+    const held = () => page.evaluate(() => window.wakeLocks.held);
+    await waitForQuestion(page);
+    expect((await cursorAt(page, 400, 300)) !== 'none', `(${what}) the pointer is hidden over the question`);
+    expect((await cursorAt(page, 20, 20)) !== 'none', `(${what}) the pointer is hidden beside the question`);
+
+    await page.click('#answer-no');
+    await waitUntil(`(${what}) the show did not start`, 30, async () => (await frameCount(page)) > 5);
+    await page.mouse.move(400, 300);
+    await page.mouse.move(300, 200, { steps: 4 });
+    await waitUntil(`(${what}) the show did not go on`, 60, async () => (await frameCount(page)) > 10);
+    expect((await cursorAt(page, 400, 300)) === 'none', `(${what}) the pointer shows over the picture`);
+    expect((await cursorAt(page, 2, 2)) === 'none', `(${what}) the pointer shows at the picture's edge`);
+    if (!missing) {
+      await waitUntil('no wake lock was taken when the show started', 30, async () => (await held()) === 1);
+      await setTabHidden(page, true);
+      await waitUntil('the wake lock was kept in a hidden tab', 30, async () => (await held()) === 0);
+      await setTabHidden(page, false);
+      await waitUntil('the wake lock was not taken again when the tab came back', 30, async () => (await held()) === 1);
+    }
+
+    await holdKey(page, 'Escape');
+    await waitUntil(`(${what}) the page never said the intro ended`, 60,
+      async () => (await statusText(page)) === 'The intro has ended.');
+    expect((await cursorAt(page, 400, 300)) !== 'none', `(${what}) the pointer is hidden on the closing page`);
+    expect((await cursorAt(page, 20, 20)) !== 'none', `(${what}) the pointer is hidden beside the closing page`);
+    if (!missing) {
+      await waitUntil('the wake lock was kept after the show ended', 30, async () => (await held()) === 0);
+      expect((await page.evaluate(() => window.wakeLocks.taken)) === 2, 'wake locks were taken more often than shown');
+    }
+    expect(errors.length === 0, `(${what}) the page failed: ${errors.join('; ')}`);
+    await page.close();
+  }
+});
+
+test('Installable and offline: the manifest and the preview exist, and a second visit without the network runs the show', async (browser) => {
+  // A server of its own, stopped for the second visit.
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+  await page.goto(`${base}/index.html?test`);
+  await waitForQuestion(page);
+
+  // Every address the page's head names is there.
+  const head = await page.evaluate(async () => {
+    const content = (selector) => (document.querySelector(selector) || {}).content || '';
+    const manifestLink = document.querySelector('link[rel="manifest"]');
+    const manifest = manifestLink ? await (await fetch(manifestLink.href)).json() : null;
+    const named = [content('meta[property="og:image"]'), content('meta[name="twitter:image"]'),
+      ...[...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => l.getAttribute('href')),
+      ...(manifest ? manifest.icons.map((i) => new URL(i.src, manifestLink.href).href) : [])];
+    const missing = [];
+    for (const address of named) {
+      const response = address ? await fetch(new URL(address, location.href)) : null;
+      if (!response || !response.ok || !/^image\/png/.test(response.headers.get('Content-Type'))) missing.push(address || '(none)');
+    }
+    return {
+      manifest, missing,
+      description: content('meta[name="description"]'),
+      ogTitle: content('meta[property="og:title"]'),
+      ogDescription: content('meta[property="og:description"]'),
+      card: content('meta[name="twitter:card"]'),
+    };
+  });
+  expect(head.manifest, 'the page names no manifest');
+  expect(head.manifest.name === 'ZEM' && head.manifest.short_name === 'ZEM', 'the manifest does not name ZEM');
+  expect(['fullscreen', 'standalone'].includes(head.manifest.display), `the manifest's display is ${head.manifest.display}`);
+  expect(/^#[0-9a-f]{6}$/i.test(head.manifest.background_color) && /^#[0-9a-f]{6}$/i.test(head.manifest.theme_color),
+    'the manifest lacks its colours');
+  expect(head.manifest.icons.length > 0, 'the manifest names no icons');
+  expect(head.missing.length === 0, `the page names pictures that are not there: ${head.missing.join(', ')}`);
+  expect(head.description.length > 50, 'no meta description');
+  expect(head.ogTitle === 'ZEM' && head.ogDescription && head.card === 'summary_large_image', 'the preview tags are incomplete');
+  const still = fs.readFileSync(path.join(siteDir, 'zem-preview.png'));
+  expect(still.readUInt32BE(16) >= 600 && still.readUInt32BE(20) >= 300, 'the preview still is too small for a card');
+
+  // The worker has cached the site under the release's version.
+  await waitUntil('no service worker became active', 30, () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && registration.active.state === 'activated');
+  }));
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+    return { names, files };
+  });
+  expect(cached.names.length === 1 && /^zem-\d+\.\d+\.\d+$/.test(cached.names[0]),
+    `the caches are ${JSON.stringify(cached.names)}, not one named by the version`);
+  for (const file of ['/index.html', '/zem.js', '/zem.wasm', '/zem-page.js', '/zem-audio.js'])
+    expect(cached.files.includes(file), `${file} is not cached`);
+
+  // The second visit, with the network gone.
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  await context.setOffline(true);
+  await page.reload();
+  await waitForQuestion(page);
+  expect(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the offline visit is not served by the worker');
+  await page.click('#answer-no');
+  await waitUntil('the show did not run offline', 60, async () => (await frameCount(page)) > 30);
+  expect((await statusText(page)) === '', 'the show ended offline');
+  // The folder's own address, as a visitor types it, opens offline too.
+  await page.goto(`${base}/?test`);
+  await waitForQuestion(page);
+  await context.close();
+});
+
+test('On a phone: the question by touch, the stage letterboxed whole, sound from the tap, a tap ends the show', async () => {
+  // A browser that starts sound only from a gesture, as a phone's does.
+  const browser = await launch({ autoplay: false });
+  const server = await serve();
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html?test`);
+    await waitForQuestion(page);
+    const panel = await page.evaluate(() => document.getElementById('question').getBoundingClientRect().toJSON());
+    expect(panel.left >= 0 && panel.right <= 390, `the question is cut off: ${JSON.stringify(panel)}`);
+
+    await page.tap('#answer-no');
+    await waitUntil('the show did not start from the tap', 30, async () => (await frameCount(page)) > 10);
+    const sound = await page.evaluate(() => Module.zem.sound.describe());
+    await waitUntil(`no sound after the tap: ${JSON.stringify(sound)}`, 30,
+      () => page.evaluate(() => Module.zem.sound.describe().state === 'running'));
+    const box = await page.evaluate(() => document.getElementById('stage').getBoundingClientRect().toJSON());
+    const within = box.left >= 0 && box.top >= 0 && box.right <= 390.5 && box.bottom <= 844.5;
+    expect(within && Math.abs(box.width - 390) < 1, `the stage is not whole across the screen: ${JSON.stringify(box)}`);
+    expect(Math.abs(box.width / box.height - 4 / 3) < 0.01, `the stage's aspect is lost: ${JSON.stringify(box)}`);
+    expect(Math.abs(box.top - (844 - box.bottom)) < 1, `the stage is not centred: ${JSON.stringify(box)}`);
+
+    await page.tap('#stage');
+    await waitUntil('a tap did not end the show', 60, async () => (await statusText(page)) === 'The intro has ended.');
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// The axe-core audit of what the page shows; the violations as one line each.
+async function accessibilityViolations(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  return page.evaluate(async () => {
+    const result = await axe.run(document);
+    return result.violations.map((v) => `${v.id} (${v.nodes.length}): ${v.help}`);
+  });
+}
+
+test('The question and the show have no accessibility violations (axe-core)', async (browser, base) => {
+  const page = await openPage(browser, base);
+  await waitForQuestion(page);
+  const atQuestion = await accessibilityViolations(page);
+  expect(atQuestion.length === 0, `at the question: ${atQuestion.join('; ')}`);
+  await page.click('#answer-no');
+  await waitUntil('the show did not start', 30, async () => (await frameCount(page)) > 10);
+  const inShow = await accessibilityViolations(page);
+  expect(inShow.length === 0, `during the show: ${inShow.join('; ')}`);
+  await holdKey(page, 'Escape');
+  await waitUntil('the page never said the intro ended', 60, async () => (await statusText(page)) === 'The intro has ended.');
+  const atEnd = await accessibilityViolations(page);
+  expect(atEnd.length === 0, `on the closing page: ${atEnd.join('; ')}`);
+  await page.close();
+});
+
 // ---------------------------------------------------------------------------
 // Benchmark
 // ---------------------------------------------------------------------------
@@ -363,7 +626,8 @@ async function runBenchmark(browser, base) {
   await waitForQuestion(page);
   await page.click('#answer-no');
   // One page cycle: the opening, the reveal and the first cycle of pages,
-  // about 75 seconds of show.
+  // measured over 75 seconds of the page's clock (a measuring window, not a
+  // wait for something to happen).
   await sleep(75000);
   const figures = await page.evaluate(() => {
     const times = Module.zem.frameTimes.slice();

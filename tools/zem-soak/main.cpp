@@ -19,7 +19,7 @@ const char Usage[] =
     "                      the cadence its timeline predicts, no piece position or\n"
     "                      timer becomes NaN or infinite, memory stays flat\n"
     "  --render-minutes M  M minutes of show time, updated and rendered: no GL\n"
-    "                      error, memory flat after the first page cycle\n"
+    "                      error, memory flat after the second page cycle\n"
     "  --music-hours H     H hours of the intro's music through the stream: every\n"
     "                      loop after the first as loud as the second in each\n"
     "                      ten seconds, no NaN in the echo lines, no voice stuck\n"

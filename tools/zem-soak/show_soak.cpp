@@ -56,6 +56,9 @@ bool ShowNumbersFinite() {
 
 }  // namespace
 
+// Page cycles that warm up what the rest reuse, before memory must stay flat.
+constexpr long WarmCycles = 2;
+
 int SoakShow(const SoakOptions& options, bool render) {
   const char* what = render ? "rendered show" : "show updates";
   DisplayWidth = 800;
@@ -102,8 +105,10 @@ int SoakShow(const SoakOptions& options, bool render) {
     }
     if (frame % options.fps == 0 && !ShowNumbersFinite() && nonFinite++ < 5)
       ToolMessage("frame " + std::to_string(frame) + ": a number of the show is NaN or infinite");
-    // Memory is compared from the end of the first page cycle on.
-    if (cycles == 1 && warmKiB == 0) warmKiB = ResidentKiB();
+    // Memory is compared from the end of the second page cycle on: the
+    // first two build what every later one reuses (the second shows a page
+    // the first did not).
+    if (cycles == WarmCycles && warmKiB == 0) warmKiB = ResidentKiB();
     ShowProgress(what, static_cast<double>(frame), static_cast<double>(frames));
   }
   EndProgress();
@@ -117,12 +122,20 @@ int SoakShow(const SoakOptions& options, bool render) {
               mismatches);
   std::printf("  NaN or infinite numbers seen %ld times%s\n", nonFinite,
               render ? ("; GL errors " + std::to_string(glErrors)).c_str() : "");
-  std::printf("  resident memory: %ld KiB at start, %ld KiB after the first cycle, %ld KiB at the end\n", startKiB,
-              warmKiB, endKiB);
-  // Flat: no more than a few pages' worth of growth after the warm-up.
+  // Flat: no more than a few pages' worth of growth after the warm-up,
+  // judged when at least one whole cycle came after it.
   constexpr long SlackKiB = 1024;
-  const bool flat = warmKiB == 0 || endKiB - warmKiB <= SlackKiB;
-  if (!flat) ToolMessage(std::string(what) + ": memory grew by " + std::to_string(endKiB - warmKiB) + " KiB after the first cycle");
+  const bool judged = cycles > WarmCycles;
+  if (judged) {
+    std::printf("  resident memory: %ld KiB at start, %ld KiB after the second cycle, %ld KiB at the end\n", startKiB,
+                warmKiB, endKiB);
+  } else {
+    std::printf("  resident memory: %ld KiB at start, %ld KiB at the end (too few page cycles to judge its growth)\n",
+                startKiB, endKiB);
+  }
+  const bool flat = !judged || endKiB - warmKiB <= SlackKiB;
+  if (!flat)
+    ToolMessage(std::string(what) + ": memory grew by " + std::to_string(endKiB - warmKiB) + " KiB after the second cycle");
   if (cycles == 0) ToolMessage(std::string(what) + ": no page cycle completed");
   return mismatches == 0 && cycles == predictedCycles && nonFinite == 0 && glErrors == 0 && flat && cycles > 0;
 }

@@ -1,19 +1,20 @@
-// The audio worklet of the web build: plays the chunks of stereo frames the
-// page posts, in order, and silence when none is waiting; tells the page
-// every few blocks how many frames it has played so far.
-class ZemSound extends AudioWorkletProcessor {
+// The chunk player of the web build: plays the chunks of stereo frames it is
+// given, in order, and silence when none is waiting, and counts the frames
+// it has played. The audio worklet runs it (the worklet tells the page every
+// few blocks how far it has played); where worklets are missing the page
+// loads this file as a plain script and runs it in a script processor.
+class ZemChunkPlayer {
   constructor() {
-    super();
     this.chunks = [];
     this.offset = 0;
     this.played = 0;
-    this.blocks = 0;
-    this.port.onmessage = (e) => this.chunks.push(e.data);
   }
 
-  process(inputs, outputs) {
-    const left = outputs[0][0];
-    const right = outputs[0][1] || left;
+  push(chunk) { this.chunks.push(chunk); }
+
+  // Fills `left` and `right` (the same length) and returns how many of
+  // their frames came from chunks.
+  play(left, right) {
     let i = 0;
     while (i < left.length && this.chunks.length) {
       const chunk = this.chunks[0];
@@ -30,9 +31,27 @@ class ZemSound extends AudioWorkletProcessor {
     left.fill(0, i);
     right.fill(0, i);
     this.played += i;
-    if (++this.blocks % 4 === 0) this.port.postMessage(this.played);
-    return true;
+    return i;
   }
 }
 
-registerProcessor('zem-sound', ZemSound);
+if (typeof AudioWorkletProcessor === 'function') {
+  class ZemSound extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.player = new ZemChunkPlayer();
+      this.blocks = 0;
+      this.port.onmessage = (e) => this.player.push(e.data);
+    }
+
+    process(inputs, outputs) {
+      const left = outputs[0][0];
+      this.player.play(left, outputs[0][1] || left);
+      if (++this.blocks % 4 === 0) this.port.postMessage(this.player.played);
+      return true;
+    }
+  }
+  registerProcessor('zem-sound', ZemSound);
+} else {
+  self.ZemChunkPlayer = ZemChunkPlayer;
+}

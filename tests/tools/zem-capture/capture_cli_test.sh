@@ -64,20 +64,23 @@ grep -q "frame_000000.png exists" "$work/err" || fail "overwriting frames is ref
 music_frame=$(awk '$2 == "music-start" { print $1 }' "$work/a/timeline")
 python3 - "$work/a/sound.wav" "$music_frame" <<'PY' || fail "the captured sound is not silent-then-music"
 import sys
+def require(condition, message):
+    if not condition:
+        sys.exit(message)
 data = open(sys.argv[1], "rb").read()
 music_frame = int(sys.argv[2])
-assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
-assert int.from_bytes(data[40:44], "little") == len(data) - 44, "data size in the header is wrong"
+require(data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file")
+require(int.from_bytes(data[40:44], "little") == len(data) - 44, "data size in the header is wrong")
 pcm = data[44:]
 frames_per_update = 44100 / 60
 # Everything played before the frame that starts the music.
 silent_bytes = int(music_frame * frames_per_update) * 4
-assert len(pcm) == int(400 * frames_per_update) * 4, f"{len(pcm)} bytes for 400 updates"
-assert not any(pcm[:silent_bytes]), "sound before music-start"
+require(len(pcm) == int(400 * frames_per_update) * 4, f"{len(pcm)} bytes for 400 updates")
+require(not any(pcm[:silent_bytes]), "sound before music-start")
 first = next((i for i, b in enumerate(pcm) if b), None)
-assert first is not None, "no music after music-start"
+require(first is not None, "no music after music-start")
 # The song opens with a few hundredths of a second of its own silence.
-assert first < silent_bytes + int(0.1 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start"
+require(first < silent_bytes + int(0.1 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start")
 PY
 
 if ((failures)); then

@@ -21,6 +21,16 @@ MOST_LATE = 0.045
 LEAST_PSNR = 35.0
 
 
+class CheckFailed(Exception):
+    pass
+
+
+def require(condition, message):
+    """A check that holds however Python runs (assert is skipped under -O)."""
+    if not condition:
+        raise CheckFailed(message)
+
+
 def run(*args):
     return subprocess.run(args, check=True, capture_output=True).stdout
 
@@ -56,30 +66,30 @@ def sound_rate(path):
 
 def check_length(path, rate, frames):
     seen = video_frames(path)
-    assert seen == frames, f"{path}: {seen} frames decoded, {frames} asked"
+    require(seen == frames, f"{path}: {seen} frames decoded, {frames} asked")
     rate_hz = sound_rate(path)
     samples = len(sound(path)) // 4
     video_seconds = frames / rate
     sound_seconds = Fraction(samples, rate_hz)
-    assert abs(sound_seconds - video_seconds) < 1 / rate, \
-        f"{path}: sound lasts {float(sound_seconds):.4f} s, pictures {float(video_seconds):.4f} s"
+    require(abs(sound_seconds - video_seconds) < 1 / rate,
+            f"{path}: sound lasts {float(sound_seconds):.4f} s, pictures {float(video_seconds):.4f} s")
 
 
 def check_sync(path, rate, timeline, music_wav, seconds):
     frames = round(float(seconds) * rate)
-    assert video_frames(path) == frames, f"{path}: not {frames} frames"
+    require(video_frames(path) == frames, f"{path}: not {frames} frames")
     start_frame = next(int(line.split()[0]) for line in open(timeline) if line.split()[1:] == ["music-start"])
     pcm = sound(path)
-    assert len(pcm) // 4 == sound_before(rate, frames), \
-        f"{path}: {len(pcm) // 4} sound frames for {frames} pictures, not {sound_before(rate, frames)}"
+    require(len(pcm) // 4 == sound_before(rate, frames),
+            f"{path}: {len(pcm) // 4} sound frames for {frames} pictures, not {sound_before(rate, frames)}")
     start = sound_before(rate, start_frame)
     offset = Fraction(start, SOUND_RATE) - start_frame / rate
     # The share of a frame begins on the sample in which the frame's time falls.
-    assert -Fraction(1, SOUND_RATE) < offset <= MOST_LATE, f"music starts {float(offset) * 1e3:.3f} ms off"
-    assert not any(pcm[:start * 4]), f"{path}: sound before the music-start frame {start_frame}"
+    require(-Fraction(1, SOUND_RATE) < offset <= MOST_LATE, f"music starts {float(offset) * 1e3:.3f} ms off")
+    require(not any(pcm[:start * 4]), f"{path}: sound before the music-start frame {start_frame}")
     music = open(music_wav, "rb").read()[44:]
     heard = pcm[start * 4:]
-    assert len(music) >= len(heard), "the rendered music is too short for the check"
+    require(len(music) >= len(heard), "the rendered music is too short for the check")
     if heard != music[:len(heard)]:
         first = next(i for i in range(len(heard)) if heard[i] != music[i]) // 4
         raise AssertionError(f"{path}: sound differs from zem-music render at music frame {first}")
@@ -95,9 +105,9 @@ def check_picture(path, frame, png):
     out = subprocess.run(["ffmpeg", "-i", decoded, "-i", png, "-lavfi", "psnr", "-f", "null", "-"],
                          check=True, capture_output=True).stderr.decode()
     match = re.search(r"average:([0-9.]+|inf)", out)
-    assert match, f"no PSNR from ffmpeg: {out[-300:]}"
+    require(match, f"no PSNR from ffmpeg: {out[-300:]}")
     psnr = float(match.group(1))
-    assert psnr >= LEAST_PSNR, f"{path}: frame {frame} is {psnr:.1f} dB from its PNG"
+    require(psnr >= LEAST_PSNR, f"{path}: frame {frame} is {psnr:.1f} dB from its PNG")
     print(f"{path}: frame {frame} is {psnr:.1f} dB from its PNG")
 
 
@@ -117,7 +127,7 @@ def check_bars(path, frame, width, height):
     raw = run("ffmpeg", "-v", "error", "-i", path, "-vf",
               f"select=eq(n\\,{frame}),scale=in_color_matrix=bt709:in_range=limited:out_range=full",
               "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-")
-    assert len(raw) == width * height, f"{path}: not {width} x {height}"
+    require(len(raw) == width * height, f"{path}: not {width} x {height}")
     x0, y0, w, h = stage_rect(width, height)
     row = lambda y: raw[y * width:(y + 1) * width]
     # The encoder's deblocking may lift the few pixels next to the stage a
@@ -126,32 +136,32 @@ def check_bars(path, frame, width, height):
     for y in range(height):
         line = row(y)
         bars = line[:max(x0 - edge, 0)] + line[x0 + w + edge:]
-        assert max(bars, default=0) <= 2, f"{path}: bar pixel {max(bars)} on row {y}"
+        require(max(bars, default=0) <= 2, f"{path}: bar pixel {max(bars)} on row {y}")
         near = line[max(x0 - edge, 0):x0] + line[x0 + w:x0 + w + edge]
-        assert max(near, default=0) <= 12, f"{path}: pixel {max(near)} beside the stage on row {y}"
+        require(max(near, default=0) <= 12, f"{path}: pixel {max(near)} beside the stage on row {y}")
     # The opening lines run across the whole stage: their bright pixels
     # start and end at its edges and lie about its middle row.
     bright = [(x, y) for y in range(height) for x, v in enumerate(row(y)) if v > 96]
-    assert bright, f"{path}: frame {frame} shows no lines"
+    require(bright, f"{path}: frame {frame} shows no lines")
     xs = [x for x, _ in bright]
     ys = [y for _, y in bright]
-    assert abs(min(xs) - x0) <= 2 and abs(max(xs) - (x0 + w - 1)) <= 2, \
-        f"{path}: the lines run from x {min(xs)} to {max(xs)}, the stage from {x0} to {x0 + w - 1}"
+    require(abs(min(xs) - x0) <= 2 and abs(max(xs) - (x0 + w - 1)) <= 2,
+            f"{path}: the lines run from x {min(xs)} to {max(xs)}, the stage from {x0} to {x0 + w - 1}")
     # The two lines lie symmetrically about the stage's middle row.
     middle = (min(ys) + max(ys)) / 2
-    assert abs(middle - (y0 + h / 2)) <= 3, f"{path}: the lines centre on row {middle:.1f}, the stage on {y0 + h / 2}"
+    require(abs(middle - (y0 + h / 2)) <= 3, f"{path}: the lines centre on row {middle:.1f}, the stage on {y0 + h / 2}")
 
 
 def check_same(first, second):
     digests = [run("ffmpeg", "-v", "error", "-i", path, "-map", "0", "-f", "framemd5", "-") for path in (first, second)]
     strip = lambda text: [l for l in text.decode().splitlines() if not l.startswith("#")]
-    assert strip(digests[0]) == strip(digests[1]), f"{first} and {second} decode differently"
+    require(strip(digests[0]) == strip(digests[1]), f"{first} and {second} decode differently")
 
 
 def check_wav_length(path, rate, frames):
     data = open(path, "rb").read()
-    assert len(data) - 44 == sound_before(rate, frames) * 4, \
-        f"{path}: {(len(data) - 44) // 4} sound frames for {frames} pictures"
+    require(len(data) - 44 == sound_before(rate, frames) * 4,
+            f"{path}: {(len(data) - 44) // 4} sound frames for {frames} pictures")
 
 
 def main():
@@ -171,7 +181,7 @@ def main():
             check_wav_length(args[0], rate_of(args[1]), int(args[2]))
         else:
             raise SystemExit(f"unknown check {check}")
-    except AssertionError as problem:
+    except CheckFailed as problem:
         print(f"{check}: {problem}", file=sys.stderr)
         return 1
     except subprocess.CalledProcessError as problem:

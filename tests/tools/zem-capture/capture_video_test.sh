@@ -98,11 +98,19 @@ grep -q "^zem-capture: cannot write .*out.mkv" "$work/full.err" || fail "a full 
 # file plays up to there with its sound.
 "$capture" --seconds 60 --size 320x240 -o "$work/stopped.mkv" --wav "$work/stopped.wav" 2>"$work/stop.err" &
 pid=$!
-for _ in $(seq 1 300); do
-  [[ -n $(ls -A "$work" | grep '^\.stopped\.mkv\.partial') ]] && break
+# Stopped once a second of its sound is on disk, so pictures and sound have
+# been captured (waited for as long as a loaded machine may take).
+captured() {
+  local partial
+  partial=$(ls -A "$work" | grep '^\.stopped\.wav\.partial' | head -n1)
+  [[ -n $partial ]] && (($(stat -c %s "$work/$partial" 2>/dev/null || echo 0) > 44 + 44100 * 4))
+}
+for _ in $(seq 1 3000); do
+  captured && break
+  kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
-sleep 3
+captured || fail "the capture wrote no second of sound before it was to be stopped"
 kill -INT $pid
 wait $pid
 status=$?

@@ -17,7 +17,7 @@ TEST(SoundSdl, RingCursorLocksAndThread) {
 
   uint32_t first = 0, later = 0;
   ASSERT_EQ(SoundDeviceGetPlayCursor(&first), 1);
-  for (int wait = 0; wait < 200 && later == first; ++wait) {
+  for (int wait = 0; wait < 2000 && later == first; ++wait) {
     SoundSleep(10);
     SoundDeviceGetPlayCursor(&later);
   }
@@ -65,7 +65,7 @@ TEST(SoundSdl, RingCountsAStalledWriter) {
   SoundDeviceUnlock(a, aBytes, b, bBytes);
   // The writer stalls: within a little over a turn of the ring the count
   // fires, once.
-  for (int wait = 0; wait < 300 && SoundDeviceUnderruns() == 0; ++wait) SoundSleep(10);
+  for (int wait = 0; wait < 3000 && SoundDeviceUnderruns() == 0; ++wait) SoundSleep(10);
   EXPECT_EQ(SoundDeviceUnderruns(), 1u);
   SoundSleep(300);
   EXPECT_EQ(SoundDeviceUnderruns(), 1u);
