@@ -23,6 +23,18 @@ The package also holds the intro's tools: zem-capture runs the show
 offscreen and captures frames, zem-music renders the music to WAV, zem-modc
 compiles music sources and zem-assets rebuilds the embedded pictures.")
 
+# The licence as Debian's copyright file, in its machine-readable form: the
+# holders from LICENSE's copyright line, then the terms under it, each line
+# indented and each empty one a "." (LICENSE stays the one statement).
+string(REGEX REPLACE "^Copyright " "" ZEM_COPYRIGHT_HOLDERS "${ZEM_COPYRIGHT}")
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" terms "${licence}")
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " ZEM_LICENCE_TERMS " ${terms}")
+configure_file(${CMAKE_SOURCE_DIR}/docs/release/copyright.in copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zem)
+
 # The package's change log, which Debian keeps beside the licence, compressed.
 string(TIMESTAMP ZEM_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/docs/release/changelog.in changelog @ONLY)
