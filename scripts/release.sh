@@ -20,6 +20,7 @@ build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}/release
 dist=$source_dir/dist
 log=$build_root/release.log
 me=release.sh
+. "$source_dir/scripts/build_settings.sh"
 
 usage() {
   cat <<EOF
@@ -99,10 +100,10 @@ publish() {
 # folders out of the binaries, and the packages strip them.
 release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON)
 step "configure linux" cmake --preset linux -B "$build_root/linux" "${release_flags[@]}"
-step "build linux" cmake --build "$build_root/linux" -j2
+step "build linux" cmake --build "$build_root/linux"
 for preset in windows windows64; do
   step "configure $preset" cmake --preset $preset -B "$build_root/$preset" "${release_flags[@]}" -DZEM_BUILD_TOOLS=OFF
-  step "build $preset" cmake --build "$build_root/$preset" -j2 --target zem
+  step "build $preset" cmake --build "$build_root/$preset" --target zem
 done
 
 # Files in the archives carry the commit's time and plain permissions.

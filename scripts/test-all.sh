@@ -16,6 +16,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}
 . "$source_dir/scripts/packages.sh"
+. "$source_dir/scripts/build_settings.sh"
 
 if [ "${1:-}" = --help ]; then
   echo "usage: $0    install, build every target and run every test"
@@ -50,33 +51,34 @@ for preset in linux windows windows64; do
   echo "== build: $preset"
   # The full suite: a test whose programs are missing fails the configure.
   cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
-  cmake --build "$build_root/$preset" -j2
+  cmake --build "$build_root/$preset"
 done
 # The GL layer on shaders: its own tests and the frame references through
 # it, on an OpenGL ES 3 context.
 echo "== build: linux-gl-layer"
 cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
-cmake --build "$build_root/linux-gl-layer" -j2 --target gl_layer_test gl_layer_show_render_test
-# The browser build (Emscripten's optimiser finds Debian's acorn here).
+cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
+# The browser build (Emscripten's optimiser finds Debian's acorn through
+# the preset's NODE_PATH).
 echo "== build: web"
-NODE_PATH=/usr/share/nodejs cmake --preset web -B "$build_root/web"
-NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
+cmake --preset web -B "$build_root/web"
+NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
 
 status=0
 echo "== tests: linux"
-ctest --test-dir "$build_root/linux" --output-on-failure -j2 || status=1
+ctest --test-dir "$build_root/linux" --output-on-failure || status=1
 echo "== tests: windows64 (under 64-bit wine)"
-ctest --test-dir "$build_root/windows64" --output-on-failure -j2 || status=1
+ctest --test-dir "$build_root/windows64" --output-on-failure || status=1
 if [ $runs_32bit = 1 ]; then
   echo "== tests: windows (under wine)"
-  ctest --test-dir "$build_root/windows" --output-on-failure -j2 || status=1
+  ctest --test-dir "$build_root/windows" --output-on-failure || status=1
 else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
   ctest --test-dir "$build_root/windows" --output-on-failure -L static || status=1
 fi
 
 echo "== tests: linux-gl-layer"
-ctest --test-dir "$build_root/linux-gl-layer" --output-on-failure -j2 || status=1
+ctest --test-dir "$build_root/linux-gl-layer" --output-on-failure || status=1
 echo "== tests: web (headless Chromium)"
 "$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music" || status=1
 

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 e2e=$source_dir/tests/e2e/shell_e2e.sh
 version=$("$source_dir/scripts/release.sh" --version)
-tools=(zem-assets zem-capture zem-modc zem-music)
+tools=(zem-assets zem-capture zem-modc zem-music zem-soak)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
