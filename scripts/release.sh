@@ -3,8 +3,9 @@
 #
 #   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), readme.txt
 #   zem-VERSION-linux-x86_64.tar.gz  the installed tree, runnable where unpacked
-#   zem_VERSION_amd64.deb          the Debian package
-#   SHA256SUMS                     over the three
+#   zem_VERSION_amd64.deb          the Debian package of the intro
+#   zem-tools_VERSION_amd64.deb    the Debian package of the tools
+#   SHA256SUMS                     over the four
 #
 # The version is the CMake project's. Builds of the same commit give the same
 # bytes wherever they are made: every date comes from the commit
@@ -26,7 +27,8 @@ usage() {
   cat <<EOF
 usage: scripts/release.sh [--force]
 Builds the release packages of the checked-out commit into dist/: the Windows
-zip, the Linux tarball, the Debian package and SHA256SUMS.
+zip, the Linux tarball, the Debian packages (zem, the intro, and zem-tools)
+and SHA256SUMS.
 
   --force    replace a finished release already in dist/
   --help     show this help
@@ -153,19 +155,25 @@ make_tarball() {
 }
 step "package the Linux tarball" make_tarball
 
-# The Debian package, by CPack from the same build.
-make_deb() {
-  local name=zem_${version}_amd64.deb
+# The Debian packages, by CPack from the same build: one per install
+# component (cmake/ZemPackage.cmake), each named by CPack.
+make_debs() {
+  local deb name
   (cd "$work" && cpack --config "$build_root/linux/CPackConfig.cmake" -B "$work/deb")
-  [ -f "$work/deb/$name" ] || { echo "CPack made no $name"; return 1; }
-  cp "$work/deb/$name" "$dist/.$name.partial"
-  publish "$dist/.$name.partial" "$name"
+  for deb in "$work"/deb/*_"$version"_amd64.deb; do
+    [ -f "$deb" ] || { echo "CPack made no Debian package"; return 1; }
+    name=$(basename "$deb")
+    cp "$deb" "$dist/.$name.partial"
+    publish "$dist/.$name.partial" "$name"
+  done
 }
-step "package the Debian package" make_deb
+step "package the Debian packages" make_debs
 
 write_sums() {
+  local debs=() deb
+  for deb in "$work"/deb/*_"$version"_amd64.deb; do debs+=("$(basename "$deb")"); done
   (cd "$dist" && sha256sum "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" \
-    "zem_${version}_amd64.deb" >.SHA256SUMS.partial)
+    "${debs[@]}" >.SHA256SUMS.partial)
   publish "$dist/.SHA256SUMS.partial" SHA256SUMS
 }
 step "write SHA256SUMS" write_sums
