@@ -3,8 +3,10 @@
 // the device's pace: the cursor moves on in whole frames, locks give one or
 // two regions, the streaming thread runs and can be joined, and a stalled
 // writer is counted.
-#include <windows.h>
-
+//
+// The device is opened without a window: the test has none (windows.h
+// belongs to the backend alone), and wine's DirectSound sets its
+// cooperative level without one.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,7 +26,7 @@ void Refill() {
 }
 
 TEST(SoundDsound, BufferCursorLocksAndThread) {
-  ASSERT_EQ(SoundDeviceOpen(GetDesktopWindow()), 1);
+  ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
   ASSERT_EQ(SoundDevicePlay(), 1);
 
   uint32_t first = 0, later = 0;
@@ -63,7 +65,7 @@ TEST(SoundDsound, BufferCursorLocksAndThread) {
 // refill, then one underrun for each stall longer than a turn, found at the
 // next read, however often the cursor is read after it.
 TEST(SoundDsound, CountsEachStalledWriterOnce) {
-  ASSERT_EQ(SoundDeviceOpen(GetDesktopWindow()), 1);
+  ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
   ASSERT_EQ(SoundDevicePlay(), 1);
   uint32_t cursor = 0;
   // More than a turn of the silent new buffer: not a stall.
@@ -82,7 +84,7 @@ TEST(SoundDsound, CountsEachStalledWriterOnce) {
   }
   SoundDeviceClose();
   // A new device counts afresh.
-  ASSERT_EQ(SoundDeviceOpen(GetDesktopWindow()), 1);
+  ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
   EXPECT_EQ(SoundDeviceUnderruns(), 0u);
   SoundDeviceClose();
 }

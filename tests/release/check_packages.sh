@@ -153,6 +153,7 @@ depends_on_only() {
     [[ " $* " == *" $name "* ]] || fail "$package depends on $name, which it should not need: $depends"
   done
 }
+mkdir "$work/deb"
 for package in $packages; do
   deb=$dist/${package}_${version}_amd64.deb
   unpacked=$work/deb/$package
@@ -194,6 +195,7 @@ done
 
 # The intro's desktop entry and metainfo.
 intro=$work/deb/zem
+before=$failures
 desktop=$intro/usr/share/applications/zem.desktop
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] ||
   { cat "$work/desktop.log" >&2; fail "desktop-file-validate finds fault with zem.desktop"; }
@@ -201,7 +203,7 @@ grep -qx 'Exec=zem' "$desktop" || fail "the desktop entry does not start zem"
 [ -x "$intro/usr/bin/$(sed -n 's/^Exec=//p' "$desktop")" ] || fail "the desktop entry's program is not in the package"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$intro/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not in the package"
-pass "the desktop entry is valid and names the intro and its icon"
+[ $failures = "$before" ] && pass "the desktop entry is valid and names the intro and its icon"
 
 # The component ID is the program's own name: the project has no domain to
 # root a reverse-DNS ID on, so that one warning is lowered; any other finding
