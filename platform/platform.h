@@ -132,7 +132,8 @@ int PlatformRegisterWindowClass();
 void PlatformUnregisterWindowClass();
 
 // The start-up question "Run in fullscreen ?" with Yes, No and Cancel,
-// captioned "ZEM".
+// captioned "ZEM". On Linux a termination request (SIGINT, SIGTERM) while
+// it is up answers Cancel at once.
 enum : int32_t { AnswerCancel = 0, AnswerNo = 1, AnswerYes = 2 };
 int32_t PlatformAskFullscreen();
 

@@ -3,7 +3,8 @@
 #
 #   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), readme.txt
 #   zem-VERSION-linux-x86_64.tar.gz  the installed tree, runnable where unpacked
-#   zem_VERSION_amd64.deb          the Debian package
+#   zem_VERSION_amd64.deb          the Debian package of the intro
+#   zem-tools_VERSION_amd64.deb    the Debian package of the tools
 #   zem-VERSION-web.zip            the web build's site, for any static web server
 #   SHA256SUMS                     over all of them
 #
@@ -21,13 +22,14 @@ build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}/release
 dist=$source_dir/dist
 log=$build_root/release.log
 me=release.sh
+. "$source_dir/scripts/build_settings.sh"
 
 usage() {
   cat <<EOF
 usage: scripts/release.sh [--force]
 Builds the release packages of the checked-out commit into dist/: the Windows
-zip, the Linux tarball, the Debian package, the web site's zip and
-SHA256SUMS.
+zip, the Linux tarball, the Debian packages (zem, the intro, and zem-tools),
+the web site's zip and SHA256SUMS.
 
   --force    replace a finished release already in dist/
   --help     show this help
@@ -101,10 +103,10 @@ publish() {
 # folders out of the binaries, and the packages strip them.
 release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON)
 step "configure linux" cmake --preset linux -B "$build_root/linux" "${release_flags[@]}"
-step "build linux" cmake --build "$build_root/linux" -j2
+step "build linux" cmake --build "$build_root/linux"
 for preset in windows windows64; do
   step "configure $preset" cmake --preset $preset -B "$build_root/$preset" "${release_flags[@]}" -DZEM_BUILD_TOOLS=OFF
-  step "build $preset" cmake --build "$build_root/$preset" -j2 --target zem
+  step "build $preset" cmake --build "$build_root/$preset" --target zem
 done
 
 # Files in the archives carry the commit's time and plain permissions.
@@ -154,21 +156,25 @@ make_tarball() {
 }
 step "package the Linux tarball" make_tarball
 
-# The Debian package, by CPack from the same build.
-make_deb() {
-  local name=zem_${version}_amd64.deb
+# The Debian packages, by CPack from the same build: one per install
+# component (cmake/ZemPackage.cmake), each named by CPack.
+make_debs() {
+  local deb name
   (cd "$work" && cpack --config "$build_root/linux/CPackConfig.cmake" -B "$work/deb")
-  [ -f "$work/deb/$name" ] || { echo "CPack made no $name"; return 1; }
-  cp "$work/deb/$name" "$dist/.$name.partial"
-  publish "$dist/.$name.partial" "$name"
+  for deb in "$work"/deb/*_"$version"_amd64.deb; do
+    [ -f "$deb" ] || { echo "CPack made no Debian package"; return 1; }
+    name=$(basename "$deb")
+    cp "$deb" "$dist/.$name.partial"
+    publish "$dist/.$name.partial" "$name"
+  done
 }
-step "package the Debian package" make_deb
+step "package the Debian packages" make_debs
 
 # The web site: the web preset's site/ folder, built afresh, as a zip that
 # unpacks into one folder for a static web server.
 rm -rf "$build_root/web/site"
 step "configure web" cmake --preset web -B "$build_root/web" -DZEM_RELEASE_BUILD=ON
-step "build web" env NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
+step "build web" env NODE_PATH="$ZEM_WEB_NODE_PATH" cmake --build "$build_root/web"
 make_web_zip() {
   local name=zem-$version-web
   mkdir -p "$work/web"
@@ -182,8 +188,10 @@ make_web_zip() {
 step "package the web zip" make_web_zip
 
 write_sums() {
+  local debs=() deb
+  for deb in "$work"/deb/*_"$version"_amd64.deb; do debs+=("$(basename "$deb")"); done
   (cd "$dist" && sha256sum "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" \
-    "zem_${version}_amd64.deb" "zem-$version-web.zip" >.SHA256SUMS.partial)
+    "${debs[@]}" "zem-$version-web.zip" >.SHA256SUMS.partial)
   publish "$dist/.SHA256SUMS.partial" SHA256SUMS
 }
 step "write SHA256SUMS" write_sums

@@ -6,6 +6,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}/linux
 . "$source_dir/scripts/packages.sh"
+. "$source_dir/scripts/build_settings.sh"
 
 if [ "${1:-}" = --help ]; then
   echo "usage: $0    install, build and start the ZEM intro (Linux, SDL2)"
@@ -15,7 +16,7 @@ fi
 zem_install "${ZEM_NATIVE_PACKAGES[@]}"
 cd "$source_dir"
 cmake --preset linux -B "$build_dir" -DZEM_BUILD_TESTS=OFF -DZEM_BUILD_TOOLS=OFF
-cmake --build "$build_dir" -j2 --target zem
+cmake --build "$build_dir" --target zem
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "zem: built $build_dir/app/zem, but there is no display to start it on" >&2
   exit 1

@@ -9,6 +9,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}/web
 . "$source_dir/scripts/packages.sh"
+. "$source_dir/scripts/build_settings.sh"
 
 if [ "${1:-}" = --help ]; then
   echo "usage: $0 [PORT]    build the web intro and serve it on http://localhost:PORT/ (8000 unless told)"
@@ -21,10 +22,10 @@ if ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
 fi
 
 zem_install "${ZEM_WEB_PACKAGES[@]}"
-# Emscripten's JavaScript optimiser finds Debian's acorn here.
-export NODE_PATH=/usr/share/nodejs
 cd "$source_dir"
 cmake --preset web -B "$build_dir"
-cmake --build "$build_dir" -j2
+# Emscripten's JavaScript optimiser finds Debian's acorn through the
+# preset's NODE_PATH.
+NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_dir"
 echo "zem: serving $build_dir/site at http://localhost:$port/ (Ctrl-C ends)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build_dir/site"

@@ -16,6 +16,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}
 . "$source_dir/scripts/packages.sh"
+. "$source_dir/scripts/build_settings.sh"
 
 if [ "${1:-}" = --help ]; then
   echo "usage: $0    install, build every target and run every test"
@@ -48,17 +49,18 @@ for preset in linux windows windows64; do
   echo "== build: $preset"
   # The full suite: a test whose programs are missing fails the configure.
   cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
-  cmake --build "$build_root/$preset" -j2
+  cmake --build "$build_root/$preset"
 done
 # The GL layer on shaders: its own tests and the frame references through
 # it, on an OpenGL ES 3 context.
 echo "== build: linux-gl-layer"
 cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
-cmake --build "$build_root/linux-gl-layer" -j2 --target gl_layer_test gl_layer_show_render_test
-# The browser build (Emscripten's optimiser finds Debian's acorn here).
+cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
+# The browser build (Emscripten's optimiser finds Debian's acorn through
+# the preset's NODE_PATH).
 echo "== build: web"
-NODE_PATH=/usr/share/nodejs cmake --preset web -B "$build_root/web"
-NODE_PATH=/usr/share/nodejs cmake --build "$build_root/web" -j2
+cmake --preset web -B "$build_root/web"
+NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
 
 # Each suite runs to its end whatever another found; a failing test prints
 # its own output where it fails (--output-on-failure), and the run ends with
@@ -92,15 +94,15 @@ suite() {
   rm -f "$log" "$log.failed"
 }
 
-ctest_suite linux "$build_root/linux" -j2
-ctest_suite "windows64 (under 64-bit wine)" "$build_root/windows64" -j2
+ctest_suite linux "$build_root/linux"
+ctest_suite "windows64 (under 64-bit wine)" "$build_root/windows64"
 if [ $runs_32bit = 1 ]; then
-  ctest_suite "windows (under wine)" "$build_root/windows" -j2
+  ctest_suite "windows (under wine)" "$build_root/windows"
 else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
   ctest_suite "windows (executable check)" "$build_root/windows" -L static
 fi
-ctest_suite linux-gl-layer "$build_root/linux-gl-layer" -j2
+ctest_suite linux-gl-layer "$build_root/linux-gl-layer"
 suite "web (headless Chromium)" \
   "$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music"
 # The release: made twice from the committed tree in two clones and

@@ -16,6 +16,14 @@ extern SDL_GLContext MainGLContext;
 // The event type PostQuit pushes; 0 until the video subsystem has started.
 extern uint32_t QuitRequestEvent;
 
+// While the start-up question is up, SIGINT and SIGTERM end it at once
+// (sdl_question_signals.cpp). CatchTerminationDuringQuestion, before SDL
+// shows the box, puts the backend's handlers in place of SDL's;
+// TerminationDuringQuestion, once the box is gone, puts SDL's back and says
+// (1) whether such a request came.
+void CatchTerminationDuringQuestion();
+int TerminationDuringQuestion();
+
 // Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);

@@ -80,7 +80,11 @@ int32_t PlatformAskFullscreen() {
       SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
       nullptr, "ZEM", "Run in fullscreen ?", 3, buttons, nullptr};
   int answer = AnswerCancel;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+  CatchTerminationDuringQuestion();
+  const int shown = SDL_ShowMessageBox(&box, &answer);
+  // Asked to end while the question was up: Cancel, whatever the box said.
+  if (TerminationDuringQuestion()) return AnswerCancel;
+  if (shown != 0) {
     std::fprintf(stderr, "zem: no message box could be shown (%s); running windowed\n", SDL_GetError());
     return AnswerNo;
   }

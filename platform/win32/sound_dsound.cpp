@@ -101,7 +101,8 @@ int SoundDeviceGetPlayCursor(uint32_t* cursor) {
 
 int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* firstBytes,
                     uint8_t** second, uint32_t* secondBytes) {
-  if (!SoundBuffer) return 0;
+  // Not every DirectSound refuses an empty lock (wine grants one).
+  if (!SoundBuffer || bytes == 0) return 0;
   void* a = nullptr;
   void* b = nullptr;
   DWORD aBytes = 0;

@@ -10,6 +10,10 @@
 #                   status 0 and nothing of the intro left running
 #   close-question  the question box closed instead of answered: status 0
 #                   and no main window
+#   sigterm-question, sigint-question
+#                   the signal while the question waits for an answer: the
+#                   intro ends at once with status 0, no main window, and
+#                   the box (SDL's child process) gone with it
 #
 # usage: hostile_e2e.sh PATH/zem CLOSE-HELPER SCENARIO
 # Needs Xvfb, xdotool, ImageMagick's import and python3.
@@ -178,6 +182,26 @@ case $scenario in
     check_status_0
     e2e_main_window_seen && e2e_fail "$scenario: a main window was mapped after the box was closed"
     check_nothing_left
+    ;;
+  sigterm-question | sigint-question)
+    signal=${scenario%-*}
+    e2e_start_xvfb 1024x768
+    start_intro
+    e2e_question >/dev/null || exit 1
+    # What shows the box: the intro and any process it started for it.
+    box_processes=$(ps -o pid= --ppid "$E2E_INTRO_PID")
+    echo "the question is up (box processes: ${box_processes:-none of its own})"
+    signalled=$(date +%s%N)
+    kill -"${signal^^}" "$E2E_INTRO_PID"
+    e2e_wait_exit 10
+    echo "ended $(( ($(date +%s%N) - signalled) / 1000000 )) ms after the signal"
+    check_status_0
+    e2e_main_window_seen && e2e_fail "$scenario: a main window was mapped after the signal"
+    check_nothing_left
+    for pid in $box_processes; do
+      kill -0 "$pid" 2>/dev/null && e2e_fail "$scenario: the box's process $pid is still running"
+    done
+    [ -z "$(e2e_zem_windows)" ] || e2e_fail "$scenario: a ZEM window is still on the screen: $(e2e_zem_windows)"
     ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac

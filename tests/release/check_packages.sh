@@ -2,15 +2,20 @@
 # The release packages used as a person would use them: the Windows zip
 # unpacked into an empty folder and its intros run under wine, the Linux
 # tarball unpacked and its intro run from there, the build installed into a
-# DESTDIR and run from there, and the Debian package taken apart and checked
-# (its files, its control fields, its desktop entry, metainfo and lintian),
-# and the web zip unpacked and its site looked over.
-# Each intro is answered No and ended with Escape on a private Xvfb.
+# DESTDIR and run from there, the Debian packages taken apart and checked
+# (their files, their control fields and dependencies, the intro's desktop
+# entry and metainfo, and lintian), and the web zip unpacked and its site
+# looked over. Each intro is answered No and ended with Escape on a private
+# Xvfb.
+#
+# The Debian packages and the files of each are listed in
+# expected_deb_files.txt, one "PACKAGE PATH" a line; the tarball and an
+# installed tree hold all of them.
 #
 # usage: check_packages.sh DIST LINUX-BUILD
 #   DIST         the folder scripts/release.sh filled
 #   LINUX-BUILD  the Linux release build those packages came from
-set -u
+set -u -o pipefail
 [ $# -eq 2 ] || { echo "usage: $0 DIST LINUX-BUILD" >&2; exit 2; }
 dist=$(cd "$1" && pwd)
 build=$2
@@ -18,7 +23,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 e2e=$source_dir/tests/e2e/shell_e2e.sh
 version=$("$source_dir/scripts/release.sh" --version)
-tools=(zem-assets zem-capture zem-modc zem-music)
+expected=$here/expected_deb_files.txt
+packages=$(cut -d' ' -f1 "$expected" | uniq)
+tools=(zem-assets zem-capture zem-modc zem-music zem-soak)
+export LC_ALL=C
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,8 +49,19 @@ run_intro() {
 }
 
 # expect_stripped FILE: no debugging sections left in an ELF or PE file.
+# (objdump's output is read whole: grep -q would leave early, and objdump
+# would then fail on the closed pipe.)
 expect_stripped() {
-  if objdump -h "$1" | grep -q '\.debug_'; then fail "$1 carries debugging information"; fi
+  local sections
+  sections=$(objdump -h "$1") || { fail "objdump cannot read $1"; return; }
+  if grep -q '\.debug_' <<<"$sections"; then fail "$1 carries debugging information"; fi
+}
+
+# expect_format FILE FORMAT: objdump reads FILE as FORMAT.
+expect_format() {
+  local header
+  header=$(objdump -f "$1") || { fail "objdump cannot read $1"; return; }
+  grep -q "file format $2\$" <<<"$header" || fail "$1 is not $2: $header"
 }
 
 # check_tool_versions BIN: every tool's --version names the project version.
@@ -58,8 +77,9 @@ check_tool_versions() {
 # ---------------------------------------------------------------------------
 echo "== checksums"
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS) && pass "SHA256SUMS matches" || fail "SHA256SUMS does not match"
-for name in "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" "zem_${version}_amd64.deb" \
-  "zem-$version-web.zip"; do
+debs=()
+for package in $packages; do debs+=("${package}_${version}_amd64.deb"); done
+for name in "zem-$version-windows.zip" "zem-$version-linux-x86_64.tar.gz" "${debs[@]}" "zem-$version-web.zip"; do
   grep -q " $name\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover $name"
 done
 
@@ -69,16 +89,18 @@ mkdir "$work/zip"
 unzip -q "$dist/zem-$version-windows.zip" -d "$work/zip" || fail "the zip does not unpack"
 listing=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
 [ "$listing" = "./readme.txt ./zem.exe ./zem64.exe " ] || fail "the zip holds $listing"
-objdump -f "$work/zip/zem.exe" | grep -q 'pei-i386' || fail "zem.exe is not a 32-bit Windows program"
-objdump -f "$work/zip/zem64.exe" | grep -q 'pei-x86-64' || fail "zem64.exe is not a 64-bit Windows program"
+expect_format "$work/zip/zem.exe" pei-i386
+expect_format "$work/zip/zem64.exe" pei-x86-64
 expect_stripped "$work/zip/zem.exe"
 expect_stripped "$work/zip/zem64.exe"
 # Each executable carries its icon (resource types 3, icon, and 14, icon
 # group) and its version record (type 16) naming the project version.
 for exe in zem.exe zem64.exe; do
-  types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')
+  types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ') ||
+    fail "objdump cannot read the resources of $exe"
   [ "$types" = "3 e 10 " ] || fail "$exe holds resource types '$types', not an icon and a version record"
-  strings -el "$work/zip/$exe" | grep -qx "$version" || fail "$exe has no version record for $version"
+  texts=$(strings -el "$work/zip/$exe") || fail "strings cannot read $exe"
+  grep -qx "$version" <<<"$texts" || fail "$exe has no version record for $version"
 done
 readme=$work/zip/readme.txt
 for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greetings fly out to:"; do
@@ -107,7 +129,8 @@ top=$(ls "$work/tar")
 [ "$top" = "zem-$version-linux-x86_64" ] || fail "the tarball unpacks into '$top'"
 tree=$work/tar/$top
 listing=$(cd "$tree" && find . -type f | sed 's|^\./|./usr/|' | sort)
-diff <(echo "$listing") "$here/expected_deb_files.txt" >"$work/diff" || { cat "$work/diff" >&2; fail "the tarball's files differ from the installed tree"; }
+diff <(echo "$listing") <(cut -d' ' -f2 "$expected" | sort) >"$work/diff" ||
+  { cat "$work/diff" >&2; fail "the tarball's files are not those of the Debian packages together"; }
 expect_stripped "$tree/bin/zem"
 check_tool_versions "$tree/bin"
 run_intro native "$tree/bin/zem" "bin/zem from the tarball"
@@ -120,47 +143,75 @@ check_tool_versions "$work/destdir/usr/bin"
 run_intro native "$work/destdir/usr/bin/zem" "the installed zem"
 
 # ---------------------------------------------------------------------------
-echo "== Debian package"
-deb=$dist/zem_${version}_amd64.deb
-dpkg-deb -x "$deb" "$work/deb" || fail "dpkg-deb cannot unpack the package"
-diff <(cd "$work/deb" && find . -type f | sort) "$here/expected_deb_files.txt" >"$work/diff" ||
-  { cat "$work/diff" >&2; fail "the package's files are not the expected ones"; }
+echo "== Debian packages"
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = zem ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
-[ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# The dependencies are worked out from the binaries: the libraries they link,
-# each with the lowest version their symbols need.
-depends=$(field Depends)
-for library in 'libc6 (>= ' 'libsdl2-2.0-0 (>= ' 'libstdc++6 (>= '; do
-  [[ $depends == *"$library"* ]] || fail "Depends does not name ${library%% *}: $depends"
-done
-pass "control fields: $(field Package) $(field Version) $(field Architecture); Depends: $depends"
+# depends_on_only ALLOWED...: every library in Depends is one of ALLOWED
+# (names, versions aside).
+depends_on_only() {
+  local name names
+  names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+  for name in $names; do
+    [[ " $* " == *" $name "* ]] || fail "$package depends on $name, which it should not need: $depends"
+  done
+}
+mkdir "$work/deb"
+for package in $packages; do
+  deb=$dist/${package}_${version}_amd64.deb
+  unpacked=$work/deb/$package
+  dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb cannot unpack $package"
+  diff <(cd "$unpacked" && find . -type f | sort) <(sed -n "s/^$package //p" "$expected") >"$work/diff" ||
+    { cat "$work/diff" >&2; fail "the files of $package are not the expected ones"; }
+  [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)', not $package"
+  [ "$(field Version)" = "$version" ] || fail "$package: Version is '$(field Version)', not $version"
+  [ "$(field Architecture)" = amd64 ] || fail "$package: Architecture is '$(field Architecture)'"
+  [ -n "$(field Maintainer)" ] || fail "$package: no Maintainer"
+  # The dependencies are worked out from the binaries: the libraries they
+  # link, each with the lowest version their symbols need.
+  depends=$(field Depends)
+  for library in 'libc6 (>= ' 'libstdc++6 (>= '; do
+    [[ $depends == *"$library"* ]] || fail "$package: Depends does not name ${library%% *}: $depends"
+  done
+  case $package in
+    zem)
+      # The intro: SDL2 and GL over the C and C++ runtimes, nothing of the
+      # tools' libraries.
+      [[ $depends == *'libsdl2-2.0-0 (>= '* ]] || fail "zem: Depends does not name libsdl2-2.0-0: $depends"
+      depends_on_only libc6 libgcc-s1 libstdc++6 libsdl2-2.0-0 libgl1 libopengl0 libglx0 ;;
+    zem-tools)
+      [[ $depends == *'libavcodec'* ]] || fail "zem-tools: Depends does not name FFmpeg's libavcodec: $depends" ;;
+  esac
+  pass "control fields: $(field Package) $(field Version) $(field Architecture); Depends: $depends"
 
-desktop=$work/deb/usr/share/applications/zem.desktop
+  # lintian: no error and no warning (informational tags are listed). Its
+  # exit status counts: a lintian that is missing or breaks fails the check.
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+  status=$?
+  if [ $status = 0 ]; then
+    pass "lintian reports no error and no warning on $package"
+  else
+    cat "$work/lintian.log" >&2
+    fail "lintian fails $package (status $status)"
+  fi
+done
+
+# The intro's desktop entry and metainfo.
+intro=$work/deb/zem
+before=$failures
+desktop=$intro/usr/share/applications/zem.desktop
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] ||
   { cat "$work/desktop.log" >&2; fail "desktop-file-validate finds fault with zem.desktop"; }
 grep -qx 'Exec=zem' "$desktop" || fail "the desktop entry does not start zem"
-[ -x "$work/deb/usr/bin/$(sed -n 's/^Exec=//p' "$desktop")" ] || fail "the desktop entry's program is not in the package"
+[ -x "$intro/usr/bin/$(sed -n 's/^Exec=//p' "$desktop")" ] || fail "the desktop entry's program is not in the package"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-[ -f "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not in the package"
-pass "the desktop entry is valid and names the intro and its icon"
+[ -f "$intro/usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the desktop entry's icon '$icon' is not in the package"
+[ $failures = "$before" ] && pass "the desktop entry is valid and names the intro and its icon"
 
 # The component ID is the program's own name: the project has no domain to
 # root a reverse-DNS ID on, so that one warning is lowered; any other finding
 # fails.
 appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-    "$work/deb/usr/share/metainfo/zem.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    "$intro/usr/share/metainfo/zem.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli finds fault with the metainfo"; }
-
-# lintian: no error and no warning (informational tags are listed).
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
-if grep -E '^[EW]: ' "$work/lintian.log"; then
-  fail "lintian reports errors or warnings"
-else
-  pass "lintian reports no error and no warning"
-fi
 
 # ---------------------------------------------------------------------------
 echo "== web zip"

@@ -86,7 +86,9 @@ for tree in "$first" "$second"; do
   mkdir -p "$tree-unpacked/zip" "$tree-unpacked/tar" "$tree-unpacked/deb"
   for zip in "$tree"/dist/*.zip; do unzip -q "$zip" -d "$tree-unpacked/zip/$(basename "$zip" .zip)"; done
   tar -xzf "$tree"/dist/*.tar.gz -C "$tree-unpacked/tar"
-  dpkg-deb -x "$tree"/dist/*.deb "$tree-unpacked/deb"
+  for deb in "$tree"/dist/*.deb; do
+    dpkg-deb -x "$deb" "$tree-unpacked/deb/$(basename "$deb" .deb)"
+  done
 done
 diff -r "$first-unpacked" "$second-unpacked" >&2 || same=0
 [ $same = 1 ] || fail "the two releases differ"
