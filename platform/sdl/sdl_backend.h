@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/stage_fit.h"
 #include "platform/stage_size.h"
 
 // The window and its GL context; null until made and again once released.
@@ -26,13 +27,6 @@ int TerminationDuringQuestion();
 // Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);
-
-// Where the stage is shown in a drawable: the largest 4:3 rectangle that
-// fits, centred (black bars on the other two sides).
-struct StageRect {
-  int x, y, width, height;
-};
-StageRect FitStage(int drawableWidth, int drawableHeight);
 
 // Whether a stage with depthBits of depth is complete on the current context.
 int StageFormatUsable(int32_t depthBits);

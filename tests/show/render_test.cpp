@@ -8,9 +8,9 @@
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 #include "show/show.h"
+#include "show/show_event.h"
 #include "show/show_state.h"
 #include "tools/common/png.h"
-#include "tools/zem-capture/show_events.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ class ShowFrames : public ::testing::Test {
   }
 
   // One frame as the frame loop runs it; returns the events of its update.
-  std::vector<std::string> Step(float dt = Frame, bool render = true) {
+  std::vector<ShowEvent> Step(float dt = Frame, bool render = true) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
     if (render) RenderShow();
@@ -119,20 +119,21 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   PngImage lastOfOpening, lastOfReveal;
   for (long frame = 0; cycleEnd < 0 || frame <= cycleEnd; ++frame) {
     ASSERT_LT(frame, 60L * 60) << "the first page cycle never ended";
-    for (const std::string& event : Step()) {
-      if (event == "music-start") CheckReference("lines-parted", lastOfOpening);
-      if (event == "phase 1") wanted[frame + 480] = "reveal";  // 2 s wait, then 6 s of tiles
-      if (event == "phase 2") {
+    for (const ShowEvent& event : Step()) {
+      const bool phase = event.kind == ShowEventKind::Phase;
+      if (event.kind == ShowEventKind::MusicStart) CheckReference("lines-parted", lastOfOpening);
+      if (phase && event.phase == PhaseTileReveal) wanted[frame + 480] = "reveal";  // 2 s wait, then 6 s of tiles
+      if (phase && event.phase == PhasePageCycle) {
         phase2 = frame;
         wanted[frame] = "cycle-first";
         wanted[frame + 150] = "logo-shatter";
       }
-      if (event == "hold") wanted[frame + 60] = "page-hold";
-      if (event.rfind("logo-shatter", 0) == 0) cycleEnd = frame;
+      if (event.kind == ShowEventKind::Hold) wanted[frame + 60] = "page-hold";
+      if (event.kind == ShowEventKind::LogoShatter) cycleEnd = frame;
     }
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
-    if (ShowPhase == 0) lastOfOpening = ShrunkFrame();
-    if (ShowPhase == 1) lastOfReveal = ShrunkFrame();
+    if (ShowPhase == PhaseOpening) lastOfOpening = ShrunkFrame();
+    if (ShowPhase == PhaseTileReveal) lastOfReveal = ShrunkFrame();
     const auto it = wanted.find(frame);
     if (it == wanted.end()) continue;
     const PngImage image = ShrunkFrame();
@@ -161,8 +162,8 @@ std::vector<long> ResidentOverCycles(ShowFrames& show, bool render) {
   std::vector<long> resident;
   for (long frame = 0; resident.size() < 11; ++frame) {
     if (frame >= 10L * 60 * 10) break;
-    for (const std::string& event : show.Step(1.0f / 10, render))
-      if (event.rfind("logo-shatter", 0) == 0) resident.push_back(ResidentKiB());
+    for (const ShowEvent& event : show.Step(1.0f / 10, render))
+      if (event.kind == ShowEventKind::LogoShatter) resident.push_back(ResidentKiB());
   }
   return resident;
 }

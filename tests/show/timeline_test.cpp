@@ -1,13 +1,14 @@
-// The show's timeline at 60 updates per second, against frame numbers that
-// this test derives on its own from the rules of the opening, the reveal and
-// the page cycle. No GL is needed: only updates run.
+// The show's timeline at 60 updates per second, against the frame numbers
+// of the timeline model, which derives them on its own from the rules of the
+// opening, the reveal and the page cycle. No GL is needed: only updates run.
 #include "show/pieces.h"
 #include "show/show.h"
+#include "show/show_event.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
-#include "tools/zem-capture/show_events.h"
+#include "tools/common/show_timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,131 +20,35 @@ namespace {
 
 struct Event {
   long frame;
-  std::string text;
+  ShowEvent event;
   bool operator==(const Event&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Event& e) { return out << e.frame << " " << e.text; }
+std::ostream& operator<<(std::ostream& out, const Event& e) { return out << e.frame << " " << ShowEventText(e.event); }
 
-//----------------------------------------------------------------------------
-// The model
-//----------------------------------------------------------------------------
+bool IsLogoShatter(const Event& e) { return e.event.kind == ShowEventKind::LogoShatter; }
 
-// A limited ease toward the target by the remaining distance x dt, at most
-// speed x dt, at least minStep, never past the target; single precision.
-void ModelEase(float& value, float target, float speed, float minStep, float dt) {
-  if (value == target) return;
-  float step = speed * dt;
-  const float distance = value < target ? target - value : value - target;
-  const float d = distance * dt;
-  if (d < step) step = d;
-  if (minStep > step) step = minStep;
-  if (value < target) {
-    value += step;
-    if (value > target) value = target;
-  } else {
-    value -= step;
-    if (value < target) value = target;
-  }
-}
-
-// The update in which the lower line reaches 588.
-long OpeningEnd(float dt) {
-  float grey = 0.0f, top = 300.0f, bottom = 301.0f;
-  for (long frame = 0;; ++frame) {
-    grey = static_cast<float>(grey + 2.0 * dt);
-    if (grey > 1.0f) {
-      grey = 1.0f;
-      ModelEase(top, 14.0f, 2000.0f, 0.3f, dt);
-      ModelEase(bottom, 588.0f, 2000.0f, 0.3f, dt);
-    }
-    if (bottom >= 588.0f) return frame;
-  }
-}
-
-// The update in which the spiral's last tile (countdown 139) has faded to
-// exactly 0, the reveal starting with the update after `opening`.
-long RevealEnd(long opening, float dt) {
-  long frame = opening + 1;
-  float wait = 0.0f;
-  for (;; ++frame) {
-    wait = static_cast<float>(wait + 2.0 * dt);
-    if (wait > 4.0f) break;
-  }
-  float countdown = 139.0f, red = 0.0f, alpha = 1.0f;
-  for (++frame;; ++frame) {
-    if (countdown > 0.0f) {
-      countdown = static_cast<float>(countdown - 15.0 * dt);
-    } else {
-      countdown = 0.0f;
-      if (red < 1.0f) {
-        red = static_cast<float>(red + dt);
-      } else if (alpha > 0.0f) {
-        alpha = static_cast<float>(alpha - dt);
-      } else {
-        alpha = 0.0f;
-      }
-    }
-    if (countdown == 0.0f && alpha == 0.0f) return frame;
-  }
-}
-
-// One of the two pieces whose fall ends a shatter: waits out its delay, then
-// falls faster by 20 pixels per second every update.
-struct FallingPiece {
-  float delay, y, speed;
-  void Step(float dt) {
-    if (delay > 0.0f) {
-      delay = static_cast<float>(delay - dt);
-      return;
-    }
-    delay = 0.0f;
-    y = static_cast<float>(y - static_cast<double>(speed) * dt);
-    speed = static_cast<float>(speed + 20.0);
-  }
-};
-
-// The page cycle from `start` up to `lastFrame`: the logo shatter ends when
-// piece 449 (row at y -544, the last to start, after 4.49 s) is below -1000;
-// the hold lasts while its clock, 2 x dt per update, stays below 20; the page
-// shatter ends when piece 0 (row at y 0, starting after 4.5 s) is below -600.
-// The fall speeds are the random draws of each build, in order.
+// The page cycle from `start` up to `lastFrame` as the timeline model
+// (tools/common/show_timeline.h) has it. The fall speeds are the random
+// draws of each build, in order; the model stops where they run out.
 std::vector<Event> PageCycle(long start, long lastFrame, float dt, const std::vector<float>& lastSpeeds,
                              const std::vector<float>& firstSpeeds) {
   std::vector<Event> events;
   size_t logoBuilds = 0, pageBuilds = 0;
-  FallingPiece piece{static_cast<float>(449 * static_cast<double>(0.01f)), -544.0f, lastSpeeds.at(logoBuilds++)};
-  bool logo = true, holding = false;
-  float holdClock = 0.0f;
-  int page = 0, tint = 0;
-  for (long frame = start; frame <= lastFrame; ++frame) {
-    if (holding) {
-      holdClock = static_cast<float>(holdClock + 2.0 * dt);
-      if (holdClock >= 20.0f) {
-        holdClock = 0.0f;
-        holding = false;
-        logo = false;
-        events.push_back({frame, "page-shatter"});
-        if (pageBuilds >= firstSpeeds.size()) break;
-        piece = {static_cast<float>(450 * static_cast<double>(0.01f)), 0.0f, firstSpeeds[pageBuilds++]};
-      }
-    } else {
-      piece.Step(dt);
+  bool exhausted = false;
+  auto speedOf = [&](ShowEventKind kind) {
+    const bool page = kind == ShowEventKind::PageShatter;
+    const std::vector<float>& speeds = page ? firstSpeeds : lastSpeeds;
+    size_t& builds = page ? pageBuilds : logoBuilds;
+    if (builds >= speeds.size()) {
+      exhausted = true;
+      return 0.0f;
     }
-    if (logo) {
-      if (!holding && piece.y < -1000.0f) {
-        holding = true;
-        events.push_back({frame, "hold"});
-      }
-    } else if (piece.y < -600.0f) {
-      logo = true;
-      page = (page + 1) % 3;
-      tint = (tint + 1) % 7;
-      events.push_back({frame, "logo-shatter page=" + std::to_string(page) + " tint=" + std::to_string(tint)});
-      if (logoBuilds >= lastSpeeds.size()) break;
-      piece = {static_cast<float>(449 * static_cast<double>(0.01f)), -544.0f, lastSpeeds[logoBuilds++]};
-    }
-  }
+    return speeds[builds++];
+  };
+  PageCycleModel model = StartPageCycle(speedOf(ShowEventKind::LogoShatter));
+  for (long frame = start; frame <= lastFrame && !exhausted; ++frame)
+    for (const ShowEvent& event : StepPageCycle(model, dt, speedOf)) events.push_back({frame, event});
   return events;
 }
 
@@ -174,11 +79,11 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
     if (passEnd < 0 && EndsShowPass(before, TakeShowSnapshot())) passEnd = frame;
-    for (const std::string& text : ShowEventsBetween(before, TakeShowSnapshot())) {
-      seen.push_back({frame, text});
-      if (text == "page-shatter") firstSpeeds.push_back(Pieces[0].fallSpeed);
-      if (text.rfind("logo-shatter", 0) == 0) lastSpeeds.push_back(Pieces[PieceCount - 1].fallSpeed);
-      if (text == "hold") held.assign(Pieces, Pieces + PieceCount);
+    for (const ShowEvent& event : ShowEventsBetween(before, TakeShowSnapshot())) {
+      seen.push_back({frame, event});
+      if (event.kind == ShowEventKind::PageShatter) firstSpeeds.push_back(Pieces[0].fallSpeed);
+      if (event.kind == ShowEventKind::LogoShatter) lastSpeeds.push_back(Pieces[PieceCount - 1].fallSpeed);
+      if (event.kind == ShowEventKind::Hold) held.assign(Pieces, Pieces + PieceCount);
     }
     // During the hold the pieces neither move nor change.
     if (HoldingPage && !held.empty()) {
@@ -188,9 +93,13 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
   }
   EXPECT_GT(heldUpdates, 7 * 590);
 
-  const long opening = OpeningEnd(dt);
-  const long reveal = RevealEnd(opening, dt);
-  std::vector<Event> expected{{opening, "music-start"}, {opening, "phase 1"}, {reveal, "phase 2"}};
+  const long opening = ModelOpeningEnd(dt);
+  const long reveal = ModelRevealEnd(opening, dt);
+  ShowEvent musicStart, tileReveal, pageCycle;
+  tileReveal.kind = pageCycle.kind = ShowEventKind::Phase;
+  tileReveal.phase = PhaseTileReveal;
+  pageCycle.phase = PhasePageCycle;
+  std::vector<Event> expected{{opening, musicStart}, {opening, tileReveal}, {reveal, pageCycle}};
   for (const Event& e : PageCycle(reveal + 1, frames - 1, dt, lastSpeeds, firstSpeeds)) expected.push_back(e);
   EXPECT_EQ(seen, expected);
 
@@ -200,9 +109,9 @@ TEST(ShowTimeline, EventsAt60FramesPerSecondFollowTheRules) {
   std::vector<long> logoShatters{reveal};
   std::vector<std::string> order;
   for (const Event& e : seen)
-    if (e.text.rfind("logo-shatter", 0) == 0) {
+    if (IsLogoShatter(e)) {
       logoShatters.push_back(e.frame);
-      order.push_back(e.text);
+      order.push_back(ShowEventText(e.event));
     }
   ASSERT_GE(logoShatters.size(), 8u);
   for (size_t i = 1; i < logoShatters.size(); ++i)

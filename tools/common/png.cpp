@@ -4,6 +4,8 @@
 // destructors that the jump would skip.
 #include "tools/common/png.h"
 
+#include "tools/common/output_file.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -239,21 +241,8 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
     error = "cannot encode " + path + " (empty, oversized or inconsistent picture)";
     return false;
   }
-  // Written under a temporary name and renamed into place, so that a failed
-  // write never leaves half a picture behind.
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = "cannot create " + path;
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  error = WriteOutputFile(path, bytes.data(), bytes.size(), true);
+  return error.empty();
 }
 
 bool DecodePng(const std::vector<uint8_t>& bytes, PngImage& image, std::string& error) {

@@ -28,7 +28,8 @@ int32_t PngBytesPerPixel(PngFormat format);
 // libpng and zlib versions.
 std::vector<uint8_t> EncodePng(const PngImage& image);
 
-// Writes `image` to `path` through a temporary file renamed into place.
+// Writes `image` to `path` through a temporary file renamed into place,
+// replacing any file of that name (tools/common/output_file.h).
 // Returns false and sets `error` on failure.
 bool WritePng(const std::string& path, const PngImage& image, std::string& error);
 

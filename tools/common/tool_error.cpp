@@ -6,13 +6,15 @@
 
 namespace {
 
-const char* ToolName = "zem";
+const char* Name = "zem";
 
 }  // namespace
 
-void SetToolName(const char* name) { ToolName = name; }
+void SetToolName(const char* name) { Name = name; }
 
-void ToolMessage(const std::string& line) { std::fprintf(stderr, "%s: %s\n", ToolName, line.c_str()); }
+const char* ToolName() { return Name; }
+
+void ToolMessage(const std::string& line) { std::fprintf(stderr, "%s: %s\n", Name, line.c_str()); }
 
 void Fail(const std::string& message) {
   ToolMessage(message);

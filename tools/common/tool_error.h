@@ -10,6 +10,7 @@ constexpr int ToolFailure = 1;
 
 // The name every line starts with ("zem-music", ...).
 void SetToolName(const char* name);
+const char* ToolName();
 
 // Prints "<tool>: <line>" on stderr: progress and summaries.
 void ToolMessage(const std::string& line);

@@ -221,12 +221,16 @@ std::string BuildTileOrder() {
 }  // namespace
 
 int RunBuild(const std::vector<std::string>& arguments) {
-  std::vector<std::string> args = arguments;
   std::string assets = DefaultAssetsDir();
-  TakeOption(args, "--assets", assets);
-  std::string out = assets + "/generated";
-  TakeOption(args, "--out", out);
-  RejectExtraArguments(args);
+  // Without --out: the generated/ folder of the assets folder used.
+  std::string out;
+  bool haveOut = false;
+  RejectExtraArguments(ReadCommandArguments(arguments, {ValueOption({"--assets"}, [&](const std::string& v) { assets = v; }),
+                                                        ValueOption({"--out"}, [&](const std::string& v) {
+                                                           out = v;
+                                                           haveOut = true;
+                                                         })}));
+  if (!haveOut) out = assets + "/generated";
 
   // Everything is made before anything is written, so a bad source leaves
   // the generated files as they were.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
+
 int RunBuild(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunTile(const std::vector<std::string>& args);
@@ -15,9 +17,11 @@ int RunDrawIcon(const std::vector<std::string>& args);
 // The assets folder of the source tree the tool was built from.
 std::string DefaultAssetsDir();
 
-// Takes "--name VALUE" out of args; returns whether it was there. Fails when
-// the value is missing.
-bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
+// Reads a command's arguments: its value options (each "--name VALUE") and
+// the words that are not options, which it returns. Fails on an unknown
+// option or a missing value.
+std::vector<std::string> ReadCommandArguments(const std::vector<std::string>& args,
+                                              std::vector<ToolOption> options = {});
 
 // Fails if any argument is left over.
 void RejectExtraArguments(const std::vector<std::string>& args);

@@ -62,11 +62,11 @@ FT_BBox InkBox(FT_Face face, char character) {
 }  // namespace
 
 int RunDrawFont(const std::vector<std::string>& arguments) {
-  std::vector<std::string> args = arguments;
   std::string fontPath = DefaultFont;
   std::string glyphsPath = DefaultAssetsDir() + "/font/glyphs.txt";
-  TakeOption(args, "--font", fontPath);
-  TakeOption(args, "--glyphs", glyphsPath);
+  const std::vector<std::string> args =
+      ReadCommandArguments(arguments, {ValueOption({"--font"}, [&](const std::string& v) { fontPath = v; }),
+                                       ValueOption({"--glyphs"}, [&](const std::string& v) { glyphsPath = v; })});
   if (args.size() != 1) Fail("draw-font wants one output file (try --help)");
   const std::string outPath = args[0];
   const std::vector<GlyphCell> cells = ReadCells(glyphsPath);

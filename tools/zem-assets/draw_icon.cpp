@@ -223,7 +223,8 @@ std::string IcoFile(const std::vector<PngImage>& images) {
 
 }  // namespace
 
-int RunDrawIcon(const std::vector<std::string>& args) {
+int RunDrawIcon(const std::vector<std::string>& arguments) {
+  const std::vector<std::string> args = ReadCommandArguments(arguments);
   if (args.size() != 1) Fail("draw-icon wants one output folder (try --help)");
   const std::string dir = args[0];
   MakeOutputFolder(dir);

@@ -107,7 +107,8 @@ std::vector<double> DistanceTo(const std::vector<uint8_t>& mask, bool target, in
 
 }  // namespace
 
-int RunDrawLogo(const std::vector<std::string>& args) {
+int RunDrawLogo(const std::vector<std::string>& arguments) {
+  const std::vector<std::string> args = ReadCommandArguments(arguments);
   if (args.size() != 1) Fail("draw-logo wants one output file (try --help)");
 
   // Small ramps first, so that the background lands on LogoBackgroundIndex.

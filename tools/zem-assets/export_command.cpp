@@ -153,7 +153,8 @@ void ExportTiling(const std::string& dir) {
 
 }  // namespace
 
-int RunExport(const std::vector<std::string>& args) {
+int RunExport(const std::vector<std::string>& arguments) {
+  const std::vector<std::string> args = ReadCommandArguments(arguments);
   if (args.size() != 1) Fail("export wants one output folder (try --help)");
   const std::string dir = args[0];
   MakeOutputFolder(dir);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
 
 std::string ReadTextFile(const std::string& path) {
@@ -21,18 +22,8 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) Fail("cannot create " + temporary);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(temporary.c_str());
-    Fail("cannot write " + temporary);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    Fail("cannot replace " + path);
-  }
+  const std::string error = WriteOutputFile(path, text.data(), text.size(), true);
+  if (!error.empty()) Fail(error);
 }
 
 void MakeOutputFolder(const std::string& dir) {

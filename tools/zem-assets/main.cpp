@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/zem-assets/commands.h"
+#include "tools/common/command_line.h"
 #include "tools/common/tool_error.h"
+#include "tools/zem-assets/commands.h"
 
 namespace {
 
@@ -42,19 +43,13 @@ const char Usage[] =
 
 int main(int argc, char** argv) {
   SetToolName("zem-assets");
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = CommandWords(argc, argv);
   if (args.empty()) {
     std::fputs(Usage, stderr);
     return ToolFailure;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::fputs(Usage, stdout);
-    return ToolSuccess;
-  }
-  if (args[0] == "--version") {
-    std::puts("zem-assets " ZEM_VERSION);
-    return ToolSuccess;
-  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") ShowUsage(Usage);
+  if (args[0] == "--version") ShowVersion();
   const std::string command = args[0];
   args.erase(args.begin());
   if (command == "build") return RunBuild(args);

@@ -8,12 +8,10 @@
 #include "tools/common/tool_error.h"
 
 int RunTile(const std::vector<std::string>& arguments) {
-  std::vector<std::string> args = arguments;
   std::string seedText = "1";
   std::string shapesPath = DefaultAssetsDir() + "/pieces/shapes.txt";
-  TakeOption(args, "--seed", seedText);
-  TakeOption(args, "--shapes", shapesPath);
-  RejectExtraArguments(args);
+  RejectExtraArguments(ReadCommandArguments(arguments, {ValueOption({"--seed"}, [&](const std::string& v) { seedText = v; }),
+                                                           ValueOption({"--shapes"}, [&](const std::string& v) { shapesPath = v; })}));
   char* end = nullptr;
   const unsigned long long seed = std::strtoull(seedText.c_str(), &end, 10);
   if (seedText.empty() || *end != '\0') Fail("--seed wants a whole number, got '" + seedText + "'");

@@ -2,8 +2,8 @@
 #include "tools/zem-capture/contact_sheet.h"
 
 #include "assets/font.h"
+#include "tools/common/output_file.h"
 #include "tools/common/png.h"
-#include "tools/zem-capture/output_file.h"
 #include "tools/zem-capture/stage.h"
 
 #include <algorithm>
@@ -45,9 +45,10 @@ std::string TimeText(double seconds) {
   return text;
 }
 
-// "logo-shatter page=1 tint=1" reads LOGO-SHATTER on the sheet.
-std::string EventName(const std::string& event) {
-  std::string name = event.substr(0, event.find(" page="));
+// An event as the sheet labels it: "PHASE 1", "LOGO-SHATTER" (its page and
+// tint are plain to see).
+std::string EventName(const ShowEvent& event) {
+  std::string name = event.kind == ShowEventKind::LogoShatter ? ShowEventName(event.kind) : ShowEventText(event);
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return name;
@@ -110,9 +111,9 @@ void PlanSheet(const std::vector<PlannedEvent>& events, int64_t frames, const Fr
   for (const PlannedEvent& event : events) {
     if (event.frame >= frames) break;
     if (event.frame == anchors.back().frame) {
-      if (anchors.back().label.empty()) anchors.back().label = EventName(event.text);
+      if (anchors.back().label.empty()) anchors.back().label = EventName(event.event);
     } else {
-      anchors.push_back({event.frame, EventName(event.text)});
+      anchors.push_back({event.frame, EventName(event.event)});
     }
   }
   if (anchors.back().frame != frames - 1) anchors.push_back({frames - 1, ""});
@@ -185,9 +186,6 @@ std::vector<int64_t> SheetFrames() {
 }
 
 std::string WriteSheet(const std::string& path, bool force) {
-  std::string error;
-  const std::string temporary = CreateTemporaryBeside(path, error);
-  if (temporary.empty()) return error;
-  if (!WritePng(temporary, Sheet, error)) return "cannot write " + path + ": " + error;
-  return CommitOutput(temporary, path, force);
+  const std::vector<uint8_t> bytes = EncodePng(Sheet);
+  return WriteOutputFile(path, bytes.data(), bytes.size(), force);
 }

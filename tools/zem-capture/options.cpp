@@ -1,8 +1,9 @@
 // zem-capture's options: reading, checking and the help text.
 #include "tools/zem-capture/options.h"
 
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
-#include "tools/zem-capture/output_file.h"
 #include "tools/zem-capture/wav_output.h"
 
 #include <cerrno>
@@ -111,82 +112,78 @@ void CheckOutput(const std::string& path, bool force) {
   if (!problem.empty()) Fail(problem);
 }
 
+// The options that write a file: the value must name one.
+ToolOption FileOption(std::vector<std::string> names, std::string* path, const char* missing) {
+  return ValueOption(std::move(names), [path, missing](const std::string& v) {
+    *path = v;
+    if (path->empty()) Fail(missing);
+  });
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
   bool haveFrames = false, haveSeconds = false, videoOnly = false;
   double seconds = 0.0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Fail(arg + " needs a value (see --help)");
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(Usage, stdout);
-      std::exit(ToolSuccess);
-    } else if (arg == "--version") {
-      std::puts("zem-capture " ZEM_VERSION);
-      std::exit(ToolSuccess);
-    } else if (arg == "--fps") {
-      const std::string problem = ParseFrameRate(value(), &options.rate);
-      if (!problem.empty()) Fail(problem);
-    } else if (arg == "--frames") {
-      options.frames = ParseCount("--frames", value(), 0, LargestFrameCount);
-      haveFrames = true;
-    } else if (arg == "--seconds") {
-      const char* text = value();
-      char* end = nullptr;
-      seconds = std::strtod(text, &end);
-      if (end == text || *end || !(seconds >= 0.0) || seconds > 1e6)
-        Fail(std::string("--seconds wants a number of seconds from 0 to 1000000, not '") + text + "'");
-      haveSeconds = true;
-    } else if (arg == "-o" || arg == "--output") {
-      options.videoPath = value();
-      if (options.videoPath.empty()) Fail("-o needs a file name");
-    } else if (arg == "--size") {
-      ParseSize(value(), &options.video);
-      videoOnly = true;
-    } else if (arg == "--scale") {
-      const std::string name = value();
-      if (name == "bicubic") options.video.scaler = VideoScaler::Bicubic;
-      else if (name == "lanczos") options.video.scaler = VideoScaler::Lanczos;
-      else if (name == "nearest") options.video.scaler = VideoScaler::Nearest;
-      else Fail("--scale wants bicubic, lanczos or nearest, not '" + name + "'");
-      videoOnly = true;
-    } else if (arg == "--crf") {
-      options.video.crf = static_cast<int>(ParseCount("--crf", value(), 0, 51));
-      videoOnly = true;
-    } else if (arg == "--preset") {
-      options.video.preset = value();
-      if (!KnownPreset(options.video.preset))
-        Fail("--preset wants ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or veryslow, not '" +
-             options.video.preset + "'");
-      videoOnly = true;
-    } else if (arg == "--sheet") {
-      options.sheetPath = value();
-      if (options.sheetPath.empty()) Fail("--sheet needs a file name");
-    } else if (arg == "--png") {
-      options.pngDir = value();
-      if (options.pngDir.empty()) Fail("--png needs a directory");
-    } else if (arg == "--every") {
-      options.every = ParseCount("--every", value(), 1, LargestFrameCount);
-    } else if (arg == "--at") {
-      ParseFrameList(value(), &options.at);
-    } else if (arg == "--timeline") {
-      options.timeline = true;
-    } else if (arg == "--wav") {
-      options.wavPath = value();
-      if (options.wavPath.empty()) Fail("--wav needs a file name");
-    } else if (arg == "--stats") {
-      options.stats = true;
-    } else if (arg == "--force" || arg == "-f") {
-      options.force = true;
-    } else {
-      Fail("unknown option '" + arg + "' (see --help)");
-    }
-  }
+  CommandLine line;
+  line.usage = Usage;
+  line.options = {
+      ValueOption({"--fps"},
+       [&](const std::string& v) {
+         const std::string problem = ParseFrameRate(v.c_str(), &options.rate);
+         if (!problem.empty()) Fail(problem);
+       }),
+      ValueOption({"--frames"},
+       [&](const std::string& v) {
+         options.frames = ParseCount("--frames", v.c_str(), 0, LargestFrameCount);
+         haveFrames = true;
+       }),
+      ValueOption({"--seconds"},
+       [&](const std::string& v) {
+         char* end = nullptr;
+         seconds = std::strtod(v.c_str(), &end);
+         if (end == v.c_str() || *end || !(seconds >= 0.0) || seconds > 1e6)
+           Fail("--seconds wants a number of seconds from 0 to 1000000, not '" + v + "'");
+         haveSeconds = true;
+       }),
+      FileOption({"-o", "--output"}, &options.videoPath, "-o needs a file name"),
+      ValueOption({"--size"},
+       [&](const std::string& v) {
+         ParseSize(v.c_str(), &options.video);
+         videoOnly = true;
+       }),
+      ValueOption({"--scale"},
+       [&](const std::string& name) {
+         if (name == "bicubic") options.video.scaler = VideoScaler::Bicubic;
+         else if (name == "lanczos") options.video.scaler = VideoScaler::Lanczos;
+         else if (name == "nearest") options.video.scaler = VideoScaler::Nearest;
+         else Fail("--scale wants bicubic, lanczos or nearest, not '" + name + "'");
+         videoOnly = true;
+       }),
+      ValueOption({"--crf"},
+       [&](const std::string& v) {
+         options.video.crf = static_cast<int>(ParseCount("--crf", v.c_str(), 0, 51));
+         videoOnly = true;
+       }),
+      ValueOption({"--preset"},
+       [&](const std::string& v) {
+         options.video.preset = v;
+         if (!KnownPreset(v))
+           Fail("--preset wants ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or veryslow, not '" +
+                v + "'");
+         videoOnly = true;
+       }),
+      FileOption({"--sheet"}, &options.sheetPath, "--sheet needs a file name"),
+      FileOption({"--png"}, &options.pngDir, "--png needs a directory"),
+      ValueOption({"--every"}, [&](const std::string& v) { options.every = ParseCount("--every", v.c_str(), 1, LargestFrameCount); }),
+      ValueOption({"--at"}, [&](const std::string& v) { ParseFrameList(v.c_str(), &options.at); }),
+      FlagOption({"--timeline"}, [&] { options.timeline = true; }),
+      FileOption({"--wav"}, &options.wavPath, "--wav needs a file name"),
+      FlagOption({"--stats"}, [&] { options.stats = true; }),
+      FlagOption({"--force", "-f"}, [&] { options.force = true; }),
+  };
+  ReadCommandLine(line, CommandWords(argc, argv));
 
   if (haveFrames && haveSeconds) Fail("give --frames or --seconds, not both");
   if (haveSeconds) options.frames = FramesIn(options.rate, seconds);
@@ -195,12 +192,11 @@ Options ParseOptions(int argc, char** argv) {
     Fail("--png needs --every K or --at F1,F2,...");
   if (options.pngDir.empty() && (options.every || !options.at.empty())) Fail("--every and --at need --png DIR");
   if (options.every && !options.at.empty()) Fail("give --every or --at, not both");
-  if (!options.at.empty() && options.frames >= 0 && *options.at.rbegin() >= options.frames)
-    Fail("--at " + std::to_string(*options.at.rbegin()) + " lies beyond the last frame, " +
-         std::to_string(options.frames - 1));
   if (videoOnly && options.videoPath.empty()) Fail("--size, --scale, --crf and --preset need -o FILE");
 
-  // Outputs: a known container, nothing overwritten without --force.
+  // Outputs: a known container, nothing overwritten without --force. What
+  // depends on the length (the last --at frame, the WAV's size) is checked
+  // once the length is known (CheckLength).
   if (!options.videoPath.empty()) {
     const std::string problem = VideoContainerProblem(options.videoPath);
     if (!problem.empty()) Fail(problem);
@@ -208,12 +204,7 @@ Options ParseOptions(int argc, char** argv) {
     options.video.path = options.videoPath;
     options.video.rate = options.rate;
   }
-  if (!options.wavPath.empty()) {
-    CheckOutput(options.wavPath, options.force);
-    // A WAV's sizes are 32-bit: about 6.7 hours of sound.
-    if (options.frames >= 0 && SoundFramesBefore(options.rate, options.frames) > WavCapacityFrames())
-      Fail("--wav holds at most " + std::to_string(WavCapacityFrames() / 44100 / 3600) + " hours of sound");
-  }
+  if (!options.wavPath.empty()) CheckOutput(options.wavPath, options.force);
   if (!options.sheetPath.empty()) CheckOutput(options.sheetPath, options.force);
   if (!options.pngDir.empty()) {
     struct stat info;
@@ -221,4 +212,13 @@ Options ParseOptions(int argc, char** argv) {
       Fail("--png: '" + options.pngDir + "' is not a directory");
   }
   return options;
+}
+
+void CheckLength(const Options& options, int64_t frames) {
+  if (!options.at.empty() && *options.at.rbegin() >= frames)
+    Fail("--at " + std::to_string(*options.at.rbegin()) + " lies beyond the last frame, " +
+         std::to_string(frames - 1));
+  // A WAV's sizes are 32-bit: about 6.7 hours of sound.
+  if (!options.wavPath.empty() && SoundFramesBefore(options.rate, frames) > WavCapacityFrames())
+    Fail("--wav holds at most " + std::to_string(WavCapacityFrames() / 44100 / 3600) + " hours of sound");
 }

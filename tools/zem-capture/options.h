@@ -27,3 +27,7 @@ struct Options {
 // Reads the command line; prints the help or the version and exits, or
 // fails with one line, as asked.
 Options ParseOptions(int argc, char** argv);
+
+// Fails when an option does not fit a capture of `frames` frames: a --at
+// frame past the last, or more sound than a WAV file holds.
+void CheckLength(const Options& options, int64_t frames);

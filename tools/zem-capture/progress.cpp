@@ -1,7 +1,8 @@
 // The one progress line, redrawn in place with a carriage return.
 #include "tools/zem-capture/progress.h"
 
-#include <chrono>
+#include "tools/zem-capture/stopwatch.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -11,8 +12,8 @@ bool OnTerminal = false;
 bool LineShown = false;
 int64_t Total = 0;
 double FramesPerSecond = 60.0;
-std::chrono::steady_clock::time_point Start;
-std::chrono::steady_clock::time_point LastDrawn;
+double Start = 0.0;
+double LastDrawn = 0.0;
 
 constexpr double RedrawSeconds = 0.25;
 
@@ -22,15 +23,15 @@ void StartProgress(int64_t totalFrames, double fps) {
   OnTerminal = isatty(STDERR_FILENO) != 0;
   Total = totalFrames;
   FramesPerSecond = fps;
-  Start = LastDrawn = std::chrono::steady_clock::now();
+  Start = LastDrawn = StopwatchNow();
 }
 
 void ShowProgress(int64_t done) {
   if (!OnTerminal || Total <= 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (done < Total && std::chrono::duration<double>(now - LastDrawn).count() < RedrawSeconds) return;
+  const double now = StopwatchNow();
+  if (done < Total && now - LastDrawn < RedrawSeconds) return;
   LastDrawn = now;
-  const double elapsed = std::chrono::duration<double>(now - Start).count();
+  const double elapsed = now - Start;
   const double speed = elapsed > 0.0 ? done / FramesPerSecond / elapsed : 0.0;
   const double left = done > 0 ? elapsed * static_cast<double>(Total - done) / static_cast<double>(done) : 0.0;
   const long minutes = static_cast<long>(left) / 60, seconds = static_cast<long>(left) % 60;

@@ -4,8 +4,8 @@
 #include "gfx/gl.h"
 #include "platform/platform.h"
 #include "tools/zem-capture/stage.h"
+#include "tools/zem-capture/stopwatch.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -21,9 +21,12 @@ struct BufferCalls {
 
 BufferCalls Calls;
 GLuint Buffers[2];
-// The buffer the next read goes into.
+// The buffer the next read goes into, and the reads started but not yet
+// collected (at most two, the older one in Buffers[Next]).
 int Next = 0;
-double Seconds = 0.0;
+int Outstanding = 0;
+
+const char CannotRead[] = "this OpenGL cannot read pixels into buffer objects";
 
 template <typename Function>
 bool Load(Function* function, const char* name) {
@@ -31,17 +34,13 @@ bool Load(Function* function, const char* name) {
   return *function != nullptr;
 }
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
-int OpenReadback() {
+std::string OpenReadback() {
   if (!Load(&Calls.genBuffers, "glGenBuffers") || !Load(&Calls.deleteBuffers, "glDeleteBuffers") ||
       !Load(&Calls.bindBuffer, "glBindBuffer") || !Load(&Calls.bufferData, "glBufferData") ||
       !Load(&Calls.mapBuffer, "glMapBuffer") || !Load(&Calls.unmapBuffer, "glUnmapBuffer"))
-    return 0;
+    return CannotRead;
   Calls.genBuffers(2, Buffers);
   for (GLuint buffer : Buffers) {
     Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
@@ -49,36 +48,37 @@ int OpenReadback() {
   }
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   Next = 0;
-  return glGetError() == GL_NO_ERROR;
+  Outstanding = 0;
+  return glGetError() == GL_NO_ERROR ? "" : CannotRead;
 }
 
 void StartReadback() {
-  const double start = Now();
+  const double start = StopwatchNow();
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[Next]);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // Four bytes a pixel in the order the rasteriser keeps them: no swizzle.
   glReadPixels(0, 0, StageWidth, StageHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   Next ^= 1;
-  Seconds += Now() - start;
+  ++Outstanding;
+  AddLap(LapReadback, start);
 }
 
-int CollectReadback(uint8_t* out, bool newest) {
-  const double start = Now();
-  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[newest ? Next ^ 1 : Next]);
+std::string CollectReadback(uint8_t* out) {
+  const double start = StopwatchNow();
+  Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, Buffers[Outstanding == 2 ? Next : Next ^ 1]);
+  if (Outstanding > 0) --Outstanding;
   const void* pixels = Calls.mapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
   if (pixels) {
     std::memcpy(out, pixels, StageBytes);
     Calls.unmapBuffer(GL_PIXEL_PACK_BUFFER);
   }
   Calls.bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  Seconds += Now() - start;
-  return pixels != nullptr;
+  AddLap(LapReadback, start);
+  return pixels ? "" : "cannot read the frame back from OpenGL";
 }
 
 void CloseReadback() {
   if (Calls.deleteBuffers && Buffers[0]) Calls.deleteBuffers(2, Buffers);
   Buffers[0] = Buffers[1] = 0;
 }
-
-double ReadbackSeconds() { return Seconds; }

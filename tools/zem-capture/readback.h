@@ -4,19 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Makes the two buffers; 0 when the context lacks them.
-int OpenReadback();
+// Makes the two buffers; an empty string, or the reason the context cannot.
+std::string OpenReadback();
 
 // Starts reading the frame just drawn.
 void StartReadback();
 
-// Copies the frame whose read was started before the last StartReadback
-// (or, with `newest`, the one started last) into `out` (StageBytes).
-// Returns 0 when the buffer cannot be mapped.
-int CollectReadback(uint8_t* out, bool newest);
+// Copies the oldest frame whose read was started and not yet collected into
+// `out` (StageBytes). Returns an empty string, or the reason it could not.
+std::string CollectReadback(uint8_t* out);
 
+// Time spent starting and collecting reads goes to LapReadback.
 void CloseReadback();
-
-// Seconds spent starting and collecting reads.
-double ReadbackSeconds();

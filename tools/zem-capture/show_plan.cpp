@@ -1,12 +1,12 @@
 // The timeline planned by a child process: the same set-up, then updates
-// without drawing. Its events come back over a pipe as lines
-// "<frame> <event>", then "end <frame>" when the pass ended.
+// without drawing. Its events come back over a pipe as records, then one
+// record that marks the end of the pass.
 #include "tools/zem-capture/show_plan.h"
 
-#include "show/show.h"
 #include "platform/offscreen/offscreen.h"
 #include "platform/stage_size.h"
-#include "tools/zem-capture/show_events.h"
+#include "show/show.h"
+#include "show/show_event.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +20,13 @@ namespace {
 pid_t Child = -1;
 int ReadEnd = -1;
 
+// One record on the pipe: an event, or the end of the pass.
+struct PlanRecord {
+  int64_t frame;
+  int32_t endsPass;
+  ShowEvent event;
+};
+
 // The child's whole life; it never returns.
 [[noreturn]] void PlanInChild(int fd, const FrameRate& rate, int64_t frames) {
   std::FILE* out = fdopen(fd, "w");
@@ -30,10 +37,13 @@ int ReadEnd = -1;
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
     const ShowSnapshot after = TakeShowSnapshot();
-    for (const std::string& event : ShowEventsBetween(before, after))
-      std::fprintf(out, "%lld %s\n", static_cast<long long>(frame), event.c_str());
+    for (const ShowEvent& event : ShowEventsBetween(before, after)) {
+      const PlanRecord record{frame, 0, event};
+      std::fwrite(&record, sizeof record, 1, out);
+    }
     if (EndsShowPass(before, after)) {
-      std::fprintf(out, "end %lld\n", static_cast<long long>(frame));
+      const PlanRecord record{frame, 1, ShowEvent()};
+      std::fwrite(&record, sizeof record, 1, out);
       if (frames < 0) break;
     }
   }
@@ -62,18 +72,14 @@ std::string StartShowPlan(const FrameRate& rate, int64_t frames) {
 }
 
 std::string FinishShowPlan(ShowPlan* plan) {
-  std::FILE* in = fdopen(ReadEnd, "r");
+  std::FILE* in = fdopen(ReadEnd, "rb");
   if (!in) return std::string("cannot plan the show: ") + std::strerror(errno);
-  char line[256];
-  while (std::fgets(line, sizeof line, in)) {
-    line[std::strcspn(line, "\n")] = '\0';
-    long long frame = 0;
-    int used = 0;
-    if (std::sscanf(line, "end %lld%n", &frame, &used) == 1 && line[used] == '\0') {
-      if (plan->passEnd < 0) plan->passEnd = frame;
-    } else if (std::sscanf(line, "%lld %n", &frame, &used) == 1) {
-      plan->events.push_back({frame, line + used});
-    }
+  PlanRecord record;
+  while (std::fread(&record, sizeof record, 1, in) == 1) {
+    if (!record.endsPass)
+      plan->events.push_back({record.frame, record.event});
+    else if (plan->passEnd < 0)
+      plan->passEnd = record.frame;
   }
   std::fclose(in);
   int status = 0;

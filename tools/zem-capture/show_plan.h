@@ -3,6 +3,7 @@
 // lasts and where its events fall before it draws anything.
 #pragma once
 
+#include "show/show_event.h"
 #include "tools/zem-capture/frame_rate.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 struct PlannedEvent {
   int64_t frame;
-  std::string text;
+  ShowEvent event;
+  bool operator==(const PlannedEvent&) const = default;
 };
 
 struct ShowPlan {

@@ -3,7 +3,9 @@
 #include "tools/zem-capture/video_encoder.h"
 
 #include "platform/sound_device.h"
+#include "platform/stage_fit.h"
 #include "tools/zem-capture/stage.h"
+#include "tools/zem-capture/stopwatch.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,7 +18,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -82,8 +83,6 @@ struct Video {
   int64_t picturesSent = 0;
   int64_t soundSent = 0;
   bool headerWritten = false;
-  double scalingSeconds = 0.0;
-  double encodingSeconds = 0.0;
 };
 
 Video V;
@@ -92,10 +91,6 @@ std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
-}
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Sends one frame (or null to drain) and writes every packet that comes out.
@@ -117,16 +112,12 @@ std::string Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
 // Set-up
 //----------------------------------------------------------------------------
 
-// The largest 4:3 rectangle that fits, centred, as the fullscreen intro
-// shows its stage; even positions and sizes, for the halved chroma planes.
+// The stage fitted as the fullscreen intro shows it, with even positions and
+// sizes for the halved chroma planes.
 void PlaceStage(int width, int height) {
-  int64_t w = width, h = height;
-  if (w * StageHeight > h * StageWidth)
-    w = h * StageWidth / StageHeight;
-  else
-    h = w * StageHeight / StageWidth;
-  V.stageWidth = static_cast<int>(w) & ~1;
-  V.stageHeight = static_cast<int>(h) & ~1;
+  const StageRect fit = FitStage(width, height);
+  V.stageWidth = fit.width & ~1;
+  V.stageHeight = fit.height & ~1;
   V.stageX = ((width - V.stageWidth) / 2) & ~1;
   V.stageY = ((height - V.stageHeight) / 2) & ~1;
 }
@@ -313,7 +304,7 @@ std::string OpenVideo(const VideoSettings& settings, const std::string& temporar
 }
 
 std::string EncodeVideoPicture(const uint8_t* stage) {
-  const double start = Now();
+  const double start = StopwatchNow();
   if (av_frame_make_writable(V.picture) < 0) return "out of memory";
   // Black bars: limited-range black in every plane.
   AVFrame* p = V.picture;
@@ -331,23 +322,22 @@ std::string EncodeVideoPicture(const uint8_t* stage) {
       p->data[2] + static_cast<size_t>(V.stageY / 2) * p->linesize[2] + V.stageX / 2};
   sws_scale(V.scaler, source, sourceStride, 0, StageHeight, target, p->linesize);
   p->pts = V.picturesSent++;
-  const double scaled = Now();
-  V.scalingSeconds += scaled - start;
+  const double scaled = AddLap(LapScaling, start);
   const std::string error = Encode(V.videoCodec, V.videoStream, p);
-  V.encodingSeconds += Now() - scaled;
+  AddLap(LapEncoding, scaled);
   return error;
 }
 
 std::string EncodeVideoSound(const int16_t* frames, uint32_t count) {
-  const double start = Now();
+  const double start = StopwatchNow();
   std::string error = QueueSound(frames, static_cast<int>(count));
   if (error.empty()) error = SendSound(false);
-  V.encodingSeconds += Now() - start;
+  AddLap(LapEncoding, start);
   return error;
 }
 
 std::string FinishVideo() {
-  const double start = Now();
+  const double start = StopwatchNow();
   std::string error = QueueSound(nullptr, 0);
   if (error.empty()) error = SendSound(true);
   if (error.empty()) error = Encode(V.audioCodec, V.audioStream, nullptr);
@@ -365,7 +355,7 @@ std::string FinishVideo() {
     if (flushed < 0) error = "cannot write " + V.path + ": " + ErrorText(flushed);
     else if (result < 0) error = "cannot write " + V.path + ": " + ErrorText(result);
   }
-  V.encodingSeconds += Now() - start;
+  AddLap(LapEncoding, start);
   return error;
 }
 
@@ -380,11 +370,5 @@ void CloseVideo() {
   av_frame_free(&V.picture);
   av_frame_free(&V.sound);
   av_packet_free(&V.packet);
-  const double scaling = V.scalingSeconds, encoding = V.encodingSeconds;
   V = Video{};
-  V.scalingSeconds = scaling;
-  V.encodingSeconds = encoding;
 }
-
-double VideoScalingSeconds() { return V.scalingSeconds; }
-double VideoEncodingSeconds() { return V.encodingSeconds; }

@@ -45,6 +45,5 @@ std::string FinishVideo();
 // Releases everything; safe after a failure at any point.
 void CloseVideo();
 
-// Seconds spent so far scaling pictures, and encoding and writing.
-double VideoScalingSeconds();
-double VideoEncodingSeconds();
+// Time spent scaling goes to LapScaling, encoding and writing to
+// LapEncoding (stopwatch.h).

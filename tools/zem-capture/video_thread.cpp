@@ -2,9 +2,9 @@
 #include "tools/zem-capture/video_thread.h"
 
 #include "tools/zem-capture/stage.h"
+#include "tools/zem-capture/stopwatch.h"
 #include "tools/zem-capture/video_encoder.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -25,7 +25,6 @@ std::deque<VideoJob*> QueuedJobs;
 bool Stopping = false;
 std::string FirstError;
 std::thread Thread;
-double WaitSeconds = 0.0;
 bool ExitHandlerSet = false;
 
 void EncodeJobs() {
@@ -85,10 +84,10 @@ void StartVideoThread() {
 }
 
 VideoJob* TakeFreeVideoJob() {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = StopwatchNow();
   std::unique_lock<std::mutex> hold(Lock);
   Changed.wait(hold, [] { return !FreeJobs.empty() || !FirstError.empty(); });
-  WaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  AddLap(LapWaiting, start);
   if (!FirstError.empty()) return nullptr;
   VideoJob* job = FreeJobs.front();
   FreeJobs.pop_front();
@@ -115,5 +114,3 @@ std::string StopVideoThread() {
   if (Thread.joinable()) Thread.join();
   return FirstError;
 }
-
-double VideoWaitSeconds() { return WaitSeconds; }

@@ -15,8 +15,8 @@ struct VideoJob {
 // Starts the thread over an opened video (video_encoder.h).
 void StartVideoThread();
 
-// A free job to fill; waits while the queue is full. Null once encoding
-// failed.
+// A free job to fill; waits while the queue is full (LapWaiting). Null
+// once encoding failed.
 VideoJob* TakeFreeVideoJob();
 
 // Queues a filled job, in frame order.
@@ -28,6 +28,3 @@ std::string VideoThreadError();
 // Waits until every queued job is encoded and ends the thread; returns the
 // first error, if any.
 std::string StopVideoThread();
-
-// Seconds the main thread spent waiting for a free job.
-double VideoWaitSeconds();

@@ -11,8 +11,8 @@ int64_t WavCapacityFrames();
 // otherwise.
 std::string OpenWavOutput(const std::string& path);
 
-// Appends frames (16-bit stereo, left first); false once a write failed.
-bool AppendWavOutput(const int16_t* frames, uint32_t count);
+// Appends frames (16-bit stereo, left first); the reason once a write failed.
+std::string AppendWavOutput(const int16_t* frames, uint32_t count);
 
 // Writes the final header and renames the file to its final name; an empty
 // string on success, the reason otherwise.

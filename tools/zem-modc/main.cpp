@@ -7,6 +7,8 @@
 // and line; the exit status is 1 on any error, and an output file is replaced
 // only once its new contents are complete.
 
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-modc/modc.h"
 
@@ -30,58 +32,38 @@ const char* Usage =
     "\n"
     "At least one of -o and --cpp is needed. Exit status: 0 on success, 1 on error.\n";
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+// The whole source; fails when it cannot be read.
+std::string ReadWholeFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
+  if (!f) Fail(path + ": cannot open: " + std::strerror(errno));
   // Sources are small; anything past 16 MiB is not a module source.
   const size_t limit = 16u << 20;
+  std::string text;
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
     text.append(buffer, n);
     if (text.size() > limit) {
       std::fclose(f);
-      error = path + ": larger than 16 MiB, not a module source";
-      return false;
+      Fail(path + ": larger than 16 MiB, not a module source");
     }
   }
-  bool failed = std::ferror(f);
+  const bool failed = std::ferror(f);
   std::fclose(f);
-  if (failed) error = path + ": read error";
-  return !failed;
+  if (failed) Fail(path + ": read error");
+  return text;
 }
 
-// Writes to PATH.tmp and renames it into place, so a failure never leaves a
-// half-written file behind.
-bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& error) {
+// Writes through a temporary name, replacing the old file only once the new
+// contents are complete; "-" is stdout.
+void WriteWholeFile(const std::string& path, const void* data, size_t size) {
   if (path == "-") {
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
-      error = "cannot write to stdout";
-      return false;
-    }
-    return true;
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) Fail("cannot write to stdout");
+    return;
   }
-  std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = path + ": cannot create: " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    // Windows does not rename over an existing file.
-    std::remove(path.c_str());
-    ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    error = path + ": cannot write";
-  }
-  return ok;
+  // A compiler replaces its output, as a build expects.
+  const std::string error = WriteOutputFile(path, data, size, true);
+  if (!error.empty()) Fail(error);
 }
 
 }  // namespace
@@ -90,40 +72,29 @@ int main(int argc, char** argv) {
   SetToolName("zem-modc");
   std::string source, moduleOut, cppOut;
   bool quiet = false;
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    if (a == "-h" || a == "--help") {
-      std::fputs(Usage, stdout);
-      return ToolSuccess;
-    } else if (a == "--version") {
-      std::puts("zem-modc " ZEM_VERSION);
-      return ToolSuccess;
-    } else if (a == "-q") {
-      quiet = true;
-    } else if (a == "-o" || a == "--cpp") {
-      if (i + 1 >= argc) Fail("'" + a + "' needs a file name (try --help)");
-      (a == "-o" ? moduleOut : cppOut) = argv[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      Fail("unknown option '" + a + "' (try --help)");
-    } else if (source.empty()) {
-      source = a;
-    } else {
-      Fail("more than one source given ('" + source + "' and '" + a + "')");
-    }
-  }
+  CommandLine line;
+  line.usage = Usage;
+  line.options = {
+      FlagOption({"-q"}, [&] { quiet = true; }),
+      ValueOption({"-o"}, [&](const std::string& v) { moduleOut = v; }, "'{}' needs a file name (try --help)"),
+      ValueOption({"--cpp"}, [&](const std::string& v) { cppOut = v; }, "'{}' needs a file name (try --help)"),
+  };
+  line.operand = [&](const std::string& word) {
+    if (!source.empty()) Fail("more than one source given ('" + source + "' and '" + word + "')");
+    source = word;
+  };
+  line.unknown = "unknown option '{}' (try --help)";
+  ReadCommandLine(line, CommandWords(argc, argv));
   if (source.empty()) Fail("no source given (try --help)");
   if (moduleOut.empty() && cppOut.empty()) Fail("nothing to write: give -o MODULE and/or --cpp FILE");
 
-  std::string text, error;
-  if (!ReadWholeFile(source, text, error)) Fail(error);
-  CompileResult result = CompileModuleSource(text, source);
+  const CompileResult result = CompileModuleSource(ReadWholeFile(source), source);
   if (!result.ok) Fail(result.error);
 
-  if (!moduleOut.empty() && !WriteWholeFile(moduleOut, result.bytes.data(), result.bytes.size(), error))
-    Fail(error);
+  if (!moduleOut.empty()) WriteWholeFile(moduleOut, result.bytes.data(), result.bytes.size());
   if (!cppOut.empty()) {
-    std::string cpp = ModuleAsCpp(result.bytes, source);
-    if (!WriteWholeFile(cppOut, cpp.data(), cpp.size(), error)) Fail(error);
+    const std::string cpp = ModuleAsCpp(result.bytes, source);
+    WriteWholeFile(cppOut, cpp.data(), cpp.size());
   }
   if (!quiet) {
     char summary[160];

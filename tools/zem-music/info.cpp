@@ -5,12 +5,10 @@
 #include "music/module_format.h"
 #include "tools/zem-music/tool.h"
 
-int RunInfo(int argc, char** argv) {
-  if (argc != 1 || argv[0][0] == '-') Fail("info takes exactly one MODULE (try --help)");
-  const std::string path = argv[0];
-  std::vector<uint8_t> bytes;
-  const std::string error = ReadModuleFile(path, bytes);
-  if (!error.empty()) Fail(error);
+int RunInfo(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0][0] == '-') Fail("info takes exactly one MODULE (try --help)");
+  const std::string path = args[0];
+  const std::vector<uint8_t> bytes = ReadModuleFile(path);
   if (bytes.empty()) Fail(path + ": empty file");
   ModuleImage m;
   if (const char* problem = CheckModule(bytes.data(), static_cast<int64_t>(bytes.size()), &m))

@@ -1,8 +1,10 @@
 // zem-music: renders an FC20 module to WAV through the intro's own player,
 // or describes a module's layout.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "tools/common/command_line.h"
 #include "tools/zem-music/tool.h"
 
 namespace {
@@ -24,49 +26,42 @@ const char Usage[] =
 
 }  // namespace
 
-std::string ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes) {
+std::vector<uint8_t> ReadModuleFile(const std::string& path) {
   // Larger than any module the format can describe (8-bit counts, 90 slots
   // of at most 128 KiB each).
   constexpr long MaxModuleBytes = 16 * 1024 * 1024;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return "cannot open " + path + ": " + std::strerror(errno);
-  bytes.clear();
+  if (!file) Fail("cannot open " + path + ": " + std::strerror(errno));
+  std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (bytes.size() > static_cast<size_t>(MaxModuleBytes)) {
       std::fclose(file);
-      return path + ": too large for a module";
+      Fail(path + ": too large for a module");
     }
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return "cannot read " + path;
-  return "";
+  if (failed) Fail("cannot read " + path);
+  return bytes;
 }
 
 int main(int argc, char** argv) {
   SetToolName("zem-music");
-  if (argc < 2) {
+  const std::vector<std::string> words = CommandWords(argc, argv);
+  if (words.empty()) {
     std::fputs(Usage, stderr);
     return ToolFailure;
   }
-  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
-    std::fputs(Usage, stdout);
-    return ToolSuccess;
-  }
-  if (!std::strcmp(argv[1], "--version")) {
-    std::puts("zem-music " ZEM_VERSION);
-    return ToolSuccess;
-  }
-  for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::fputs(Usage, stdout);
-      return ToolSuccess;
-    }
-  }
-  if (!std::strcmp(argv[1], "render")) return RunRender(argc - 2, argv + 2);
-  if (!std::strcmp(argv[1], "info")) return RunInfo(argc - 2, argv + 2);
-  Fail(std::string("unknown command '") + argv[1] + "' (try --help)");
+  // The version only as the first word; help wherever it stands.
+  if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") ShowUsage(Usage);
+  if (words[0] == "--version") ShowVersion();
+  for (const std::string& word : words)
+    if (word == "--help" || word == "-h") ShowUsage(Usage);
+  const std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (words[0] == "render") return RunRender(rest);
+  if (words[0] == "info") return RunInfo(rest);
+  Fail("unknown command '" + words[0] + "' (try --help)");
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,8 +18,10 @@
 #include "music/module_format.h"
 #include "music/music.h"
 #include "music/stream.h"
-#include "platform/offscreen/sound_virtual.h"
 #include "platform/sound_device.h"
+#include "tools/common/command_line.h"
+#include "tools/common/output_file.h"
+#include "tools/common/play_sound.h"
 #include "tools/common/wav.h"
 #include "tools/zem-music/tool.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 constexpr double MaxSeconds = 3600.0;
 // 10 ms of frames per pass, as the live thread fills when on time.
-constexpr uint32_t PassBytes = 441 * SoundFrameBytes;
+constexpr uint32_t PassFrames = 441;
 
 struct RenderOptions {
   std::string module;  // empty: the intro's own
@@ -38,44 +39,44 @@ struct RenderOptions {
   bool force = false;
 };
 
-std::string ParseOptions(int argc, char** argv, RenderOptions& o) {
+RenderOptions ReadRenderOptions(const std::vector<std::string>& args) {
+  RenderOptions o;
   bool haveOutput = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-o" || arg == "--output") {
-      if (++i >= argc) return "-o needs a file name";
-      o.output = argv[i];
-      haveOutput = true;
-    } else if (arg == "--seconds") {
-      if (++i >= argc) return "--seconds needs a number";
-      char* end = nullptr;
-      errno = 0;
-      o.seconds = std::strtod(argv[i], &end);
-      if (errno || end == argv[i] || *end || !std::isfinite(o.seconds) || o.seconds <= 0 ||
-          o.seconds > MaxSeconds)
-        return std::string("--seconds wants a number above 0 and at most 3600, not '") + argv[i] + "'";
-    } else if (arg == "-q" || arg == "--quiet") {
-      o.quiet = true;
-    } else if (arg == "--force" || arg == "-f") {
-      o.force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option '" + arg + "' (try --help)";
-    } else if (o.module.empty()) {
-      o.module = arg;
-    } else {
-      return "more than one MODULE given";
-    }
-  }
-  if (!haveOutput || o.output.empty()) return "render needs -o OUT.wav (or -o - for stdout)";
-  return "";
+  CommandLine line;
+  line.options = {
+      ValueOption({"-o", "--output"},
+                  [&](const std::string& v) {
+                    o.output = v;
+                    haveOutput = true;
+                  },
+                  "-o needs a file name"),
+      ValueOption({"--seconds"},
+                  [&](const std::string& v) {
+                    char* end = nullptr;
+                    errno = 0;
+                    o.seconds = std::strtod(v.c_str(), &end);
+                    if (errno || end == v.c_str() || *end || !std::isfinite(o.seconds) || o.seconds <= 0 ||
+                        o.seconds > MaxSeconds)
+                      Fail("--seconds wants a number above 0 and at most 3600, not '" + v + "'");
+                  },
+                  "--seconds needs a number"),
+      FlagOption({"-q", "--quiet"}, [&] { o.quiet = true; }),
+      FlagOption({"--force", "-f"}, [&] { o.force = true; }),
+  };
+  line.operand = [&](const std::string& word) {
+    if (!o.module.empty()) Fail("more than one MODULE given");
+    o.module = word;
+  };
+  line.unknown = "unknown option '{}' (try --help)";
+  ReadCommandLine(line, args);
+  if (!haveOutput || o.output.empty()) Fail("render needs -o OUT.wav (or -o - for stdout)");
+  return o;
 }
 
 }  // namespace
 
-int RunRender(int argc, char** argv) {
-  RenderOptions o;
-  const std::string error = ParseOptions(argc, argv, o);
-  if (!error.empty()) Fail(error);
+int RunRender(const std::vector<std::string>& args) {
+  const RenderOptions o = ReadRenderOptions(args);
 
   // The module, checked before anything is written.
   std::vector<uint8_t> file;
@@ -87,8 +88,7 @@ int RunRender(int argc, char** argv) {
       Fail("this build carries no module of its own; give a MODULE file");
     name = "the intro's module";
   } else {
-    const std::string readError = ReadModuleFile(o.module, file);
-    if (!readError.empty()) Fail(readError);
+    file = ReadModuleFile(o.module);
     bytes = file.data();
     size = file.size();
   }
@@ -97,51 +97,52 @@ int RunRender(int argc, char** argv) {
     Fail(name + ": " + problem);
 
   const bool toStdout = o.output == "-";
-  std::error_code ec;
-  if (!toStdout && !o.force && std::filesystem::exists(o.output, ec))
-    Fail(o.output + " exists (use --force to overwrite)");
+  if (!toStdout) {
+    const std::string problem = CheckOutputPath(o.output, o.force);
+    if (!problem.empty()) Fail(problem);
+  }
 
   if (!LoadModuleBytes(bytes, size, nullptr)) Fail(name + ": the player refused it");
   StartMusic();
 
-  std::FILE* out = stdout;
+  // A file goes through its temporary name; stdout is written as it comes.
+  OutputFile out;
   if (toStdout) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    out.file = stdout;
   } else {
-    out = std::fopen(o.output.c_str(), "wb");
-    if (!out) Fail("cannot create " + o.output + ": " + std::strerror(errno));
+    const std::string error = OpenOutput(o.output, &out);
+    if (!error.empty()) Fail(error);
   }
 
   const uint64_t frames = static_cast<uint64_t>(std::llround(o.seconds * SoundSampleRate));
-  const uint32_t dataBytes = static_cast<uint32_t>(frames * SoundFrameBytes);
   uint8_t header[WavHeaderBytes];
-  MakeWavHeader(header, dataBytes);
-  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+  MakeWavHeader(header, static_cast<uint32_t>(frames * SoundFrameBytes));
+  WriteOutput(&out, header, sizeof header);
 
   const bool progress = !o.quiet && isatty(fileno(stderr));
-  uint8_t chunk[PassBytes];
-  uint32_t done = 0;
-  uint32_t lastReport = 0;
-  while (ok && done < dataBytes) {
-    const uint32_t bytesNow = dataBytes - done < PassBytes ? dataBytes - done : PassBytes;
-    VirtualSoundPlay(bytesNow, AudioPass, chunk);
-    ok = std::fwrite(chunk, 1, bytesNow, out) == bytesNow;
-    done += bytesNow;
-    if (progress && (done - lastReport >= SoundSampleRate * SoundFrameBytes || done == dataBytes)) {
+  int16_t chunk[PassFrames * 2];
+  uint64_t done = 0;
+  uint64_t lastReport = 0;
+  while (!out.error && done < frames) {
+    const uint32_t framesNow = static_cast<uint32_t>(frames - done < PassFrames ? frames - done : PassFrames);
+    PlayVirtualSound(chunk, framesNow);
+    WriteOutput(&out, chunk, static_cast<size_t>(framesNow) * SoundFrameBytes);
+    done += framesNow;
+    if (progress && (done - lastReport >= SoundSampleRate || done == frames)) {
       lastReport = done;
-      std::fprintf(stderr, "\rrendering %.1f / %.1f s", done / double(SoundSampleRate * SoundFrameBytes),
-                   dataBytes / double(SoundSampleRate * SoundFrameBytes));
+      std::fprintf(stderr, "\rrendering %.1f / %.1f s", done / double(SoundSampleRate), frames / double(SoundSampleRate));
     }
   }
   if (progress) std::fputc('\n', stderr);
-  if (std::fflush(out) != 0) ok = false;
-  if (!toStdout && std::fclose(out) != 0) ok = false;
   StopAudioStream();
-  if (!ok) {
-    if (!toStdout) std::remove(o.output.c_str());
-    Fail("cannot write " + (toStdout ? std::string("to stdout") : o.output));
+  if (toStdout) {
+    if (out.error || std::fflush(stdout) != 0) Fail("cannot write to stdout");
+  } else {
+    const std::string error = FinishOutput(&out, o.force);
+    if (!error.empty()) Fail(error);
   }
   return ToolSuccess;
 }

@@ -9,8 +9,9 @@
 
 #include "tools/common/tool_error.h"
 
-// Reads a whole module file into `bytes`. On failure returns a message.
-std::string ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Reads a whole module file; fails when it cannot.
+std::vector<uint8_t> ReadModuleFile(const std::string& path);
 
-int RunRender(int argc, char** argv);
-int RunInfo(int argc, char** argv);
+// The commands, given the words after their name.
+int RunRender(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);

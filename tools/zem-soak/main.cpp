@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/command_line.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
@@ -28,11 +29,11 @@ const char Usage[] =
     "  --version           show the version\n"
     "Figures go to stdout; faults to stderr, and the exit status is 1.\n";
 
-double ParseAmount(const char* option, const char* text, double most) {
+double ParseAmount(const char* option, const std::string& text, double most) {
   char* end = nullptr;
   errno = 0;
-  const double value = std::strtod(text, &end);
-  if (errno || end == text || *end || !(value > 0.0) || value > most)
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno || end == text.c_str() || *end || !(value > 0.0) || value > most)
     Fail(std::string(option) + " wants a number above 0 and at most " + std::to_string(static_cast<int>(most)) +
          ", not '" + text + "'");
   return value;
@@ -43,30 +44,16 @@ double ParseAmount(const char* option, const char* text, double most) {
 int main(int argc, char** argv) {
   SetToolName("zem-soak");
   SoakOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Fail(arg + " needs a value (see --help)");
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(Usage, stdout);
-      return ToolSuccess;
-    } else if (arg == "--version") {
-      std::puts("zem-soak " ZEM_VERSION);
-      return ToolSuccess;
-    } else if (arg == "--show-hours") {
-      options.showHours = ParseAmount("--show-hours", value(), 1000);
-    } else if (arg == "--render-minutes") {
-      options.renderMinutes = ParseAmount("--render-minutes", value(), 6000);
-    } else if (arg == "--music-hours") {
-      options.musicHours = ParseAmount("--music-hours", value(), 1000);
-    } else if (arg == "--fps") {
-      options.fps = static_cast<int>(ParseAmount("--fps", value(), 1000));
-    } else {
-      Fail("unknown option '" + arg + "' (see --help)");
-    }
-  }
+  CommandLine line;
+  line.usage = Usage;
+  line.options = {
+      ValueOption({"--show-hours"}, [&](const std::string& v) { options.showHours = ParseAmount("--show-hours", v, 1000); }),
+      ValueOption({"--render-minutes"},
+                  [&](const std::string& v) { options.renderMinutes = ParseAmount("--render-minutes", v, 6000); }),
+      ValueOption({"--music-hours"}, [&](const std::string& v) { options.musicHours = ParseAmount("--music-hours", v, 1000); }),
+      ValueOption({"--fps"}, [&](const std::string& v) { options.fps = static_cast<int>(ParseAmount("--fps", v, 1000)); }),
+  };
+  ReadCommandLine(line, CommandWords(argc, argv));
   if (options.showHours == 0 && options.renderMinutes == 0 && options.musicHours == 0)
     Fail("give --show-hours, --render-minutes or --music-hours (see --help)");
   int held = 1;

@@ -20,8 +20,9 @@
 #include "music/sequencer.h"
 #include "music/stream.h"
 #include "music/voices.h"
-#include "platform/offscreen/sound_virtual.h"
 #include "platform/sound_device.h"
+#include "tools/common/play_sound.h"
+#include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool EchoLinesFinite() {
 
 int SoakMusic(const SoakOptions& options) {
   if (!LoadModule(nullptr)) {
-    std::fprintf(stderr, "zem-soak: the intro's module could not be loaded\n");
+    ToolMessage("the intro's module could not be loaded");
     return 0;
   }
   StartMusic();
@@ -83,7 +84,7 @@ int SoakMusic(const SoakOptions& options) {
   // The second loop's loudness, which every later loop must keep.
   std::vector<double> reference;
   double largestChange = 0;
-  uint8_t chunk[PassFrames * SoundFrameBytes];
+  int16_t chunk[PassFrames * 2];
   long faults = 0, stuck = 0;
   const long startKiB = ResidentKiB();
   // Memory once the echo lines and both loops' samples are all in use.
@@ -96,21 +97,19 @@ int SoakMusic(const SoakOptions& options) {
     for (uint64_t done = 0; done < LoopFrames; done += PassFrames, ++passes) {
       const uint64_t left = LoopFrames - done;
       const uint32_t frames = left < PassFrames ? static_cast<uint32_t>(left) : PassFrames;
-      VirtualSoundPlay(frames * SoundFrameBytes, AudioPass, chunk);
-      hash = Fnv1a(hash, chunk, frames * SoundFrameBytes);
+      PlayVirtualSound(chunk, frames);
+      hash = Fnv1a(hash, reinterpret_cast<const uint8_t*>(chunk), frames * SoundFrameBytes);
       std::memcpy(&current[done * 2], chunk, frames * SoundFrameBytes);
       for (int v = 0; v < voices; ++v) heard[v] += Voices[v].playing && Voices[v].mixVolume > 0;
       ShowProgress("music", static_cast<double>(loop * LoopFrames + done), static_cast<double>(loops * LoopFrames));
     }
     hashes.push_back(hash);
     if (!EchoLinesFinite() && faults++ < 5)
-      std::fprintf(stderr, "zem-soak: loop %llu: an echo line holds NaN or infinity\n",
-                   static_cast<unsigned long long>(loop + 1));
+      ToolMessage("loop " + std::to_string(loop + 1) + ": an echo line holds NaN or infinity");
     // A voice heard in every pass of a whole loop never let go of a note.
     for (int v = 0; v < voices; ++v)
       if (heard[v] == passes && stuck++ < 5)
-        std::fprintf(stderr, "zem-soak: loop %llu: voice %d sounded through the whole loop\n",
-                     static_cast<unsigned long long>(loop + 1), v);
+        ToolMessage("loop " + std::to_string(loop + 1) + ": voice " + std::to_string(v) + " sounded through the whole loop");
     if (loop >= 1) {
       // The largest sample difference from the loop before, as a figure.
       for (size_t i = 0; i < current.size(); ++i)
@@ -120,10 +119,13 @@ int SoakMusic(const SoakOptions& options) {
       for (size_t i = 0; i < Stretches; ++i) {
         const double change = std::abs(loudness[i] - reference[i]) / std::max(reference[i], 1.0);
         largestChange = std::max(largestChange, change);
-        if (change > LoudnessTolerance && faults++ < 5)
-          std::fprintf(stderr, "zem-soak: loop %llu: the stretch from %zu s is %.1f %% %s than in loop 2\n",
-                       static_cast<unsigned long long>(loop + 1), i * StretchFrames / 44100, 100 * change,
-                       loudness[i] < reference[i] ? "quieter" : "louder");
+        if (change > LoudnessTolerance && faults++ < 5) {
+          char text[120];
+          std::snprintf(text, sizeof text, "loop %llu: the stretch from %zu s is %.1f %% %s than in loop 2",
+                        static_cast<unsigned long long>(loop + 1), i * StretchFrames / 44100, 100 * change,
+                        loudness[i] < reference[i] ? "quieter" : "louder");
+          ToolMessage(text);
+        }
       }
     }
     previous.swap(current);

@@ -1,6 +1,6 @@
 // The show's soak: hours of updates (and, when asked, rendering) at a fixed
-// step, with the page cycle's events checked against a model of its
-// timeline run in step with the show.
+// step, with the page cycle's events checked against the timeline model
+// (tools/common/show_timeline.h) run in step with the show.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,79 +13,28 @@
 #include "show/opening.h"
 #include "show/pieces.h"
 #include "show/show.h"
+#include "show/show_event.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
-#include "tools/zem-capture/show_events.h"
+#include "tools/common/show_timeline.h"
+#include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
 namespace {
 
-// The piece whose fall ends a shatter: piece 449 of a logo shatter (the last
-// to start, from y -544) or piece 0 of a page shatter (from y 0). It waits
-// out its delay, then falls, 20 pixels per second faster every update.
-struct FallingPiece {
-  float delay, y, speed;
-  void Step(float dt) {
-    if (delay > 0.0f) {
-      delay = static_cast<float>(delay - dt);
-      return;
-    }
-    delay = 0.0f;
-    y = static_cast<float>(y - static_cast<double>(speed) * dt);
-    speed = static_cast<float>(speed + 20.0);
-  }
-};
-
-FallingPiece LogoShatterPiece() {
-  return {static_cast<float>(449 * static_cast<double>(0.01f)), -544.0f, Pieces[PieceCount - 1].fallSpeed};
+// The fall speed the show drew for the deciding piece of a shatter it has
+// just built: piece 0 of a page shatter, piece 449 of a logo shatter.
+float BuiltSpeed(ShowEventKind kind) {
+  return kind == ShowEventKind::PageShatter ? Pieces[0].fallSpeed : Pieces[PieceCount - 1].fallSpeed;
 }
 
-FallingPiece PageShatterPiece() {
-  return {static_cast<float>(450 * static_cast<double>(0.01f)), 0.0f, Pieces[0].fallSpeed};
-}
-
-// The page cycle's timeline: the logo shatter ends when its piece is below
-// -1000 and the hold begins; the hold lasts while its clock, 2 x dt per
-// update, stays below 20; the page shatter ends when its piece is below
-// -600 and the next logo shatter begins. Returns the events this update
-// should bring; the speeds of each new shatter are read from the pieces the
-// show has just built.
-struct CycleModel {
-  FallingPiece piece;
-  bool logo = true, holding = false;
-  float holdClock = 0.0f;
-  std::vector<std::string> Step(float dt) {
-    std::vector<std::string> events;
-    if (holding) {
-      holdClock = static_cast<float>(holdClock + 2.0 * dt);
-      if (holdClock >= 20.0f) {
-        holdClock = 0.0f;
-        holding = false;
-        logo = false;
-        events.push_back("page-shatter");
-        piece = PageShatterPiece();
-      }
-    } else {
-      piece.Step(dt);
-    }
-    if (logo) {
-      if (!holding && piece.y < -1000.0f) {
-        holding = true;
-        events.push_back("hold");
-      }
-    } else if (piece.y < -600.0f) {
-      logo = true;
-      events.push_back("logo-shatter");
-      piece = LogoShatterPiece();
-    }
-    return events;
-  }
-};
-
-// The first word of each event: the page and tint are the show's business.
-std::vector<std::string> Kinds(const std::vector<std::string>& events) {
-  std::vector<std::string> kinds;
-  for (const std::string& e : events) kinds.push_back(e.substr(0, e.find(' ')));
+// The kinds of the page cycle's events: the page and tint are the show's
+// business.
+std::vector<ShowEventKind> CycleKinds(const std::vector<ShowEvent>& events) {
+  std::vector<ShowEventKind> kinds;
+  for (const ShowEvent& e : events)
+    if (e.kind == ShowEventKind::Hold || e.kind == ShowEventKind::PageShatter || e.kind == ShowEventKind::LogoShatter)
+      kinds.push_back(e.kind);
   return kinds;
 }
 
@@ -116,11 +65,11 @@ int SoakShow(const SoakOptions& options, bool render) {
   DisplayHeight = 600;
   DisplayBits = 32;
   if (!OffscreenOpen(800, 600)) {
-    std::fprintf(stderr, "zem-soak: no offscreen OpenGL context\n");
+    ToolMessage("no offscreen OpenGL context");
     return 0;
   }
   if (!SetUpShow()) {
-    std::fprintf(stderr, "zem-soak: the show could not be set up\n");
+    ToolMessage("the show could not be set up");
     OffscreenClose();
     return 0;
   }
@@ -128,8 +77,7 @@ int SoakShow(const SoakOptions& options, bool render) {
   const long frames = std::lround(seconds * options.fps);
   const float dt = static_cast<float>(1.0 / options.fps);
 
-  CycleModel model;
-  model.piece = LogoShatterPiece();
+  PageCycleModel model = StartPageCycle(BuiltSpeed(ShowEventKind::LogoShatter));
   bool modelRunning = false;
   long cycles = 0, predictedCycles = 0, mismatches = 0, glErrors = 0, nonFinite = 0;
   long warmKiB = 0;
@@ -137,30 +85,26 @@ int SoakShow(const SoakOptions& options, bool render) {
   for (long frame = 0; frame < frames; ++frame) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
-    const std::vector<std::string> events = ShowEventsBetween(before, TakeShowSnapshot());
-    const std::vector<std::string> seen = Kinds(events);
-    std::vector<std::string> cycleSeen;
-    for (const std::string& kind : seen) {
-      if (kind == "logo-shatter") ++cycles;
-      if (kind == "hold" || kind == "page-shatter" || kind == "logo-shatter") cycleSeen.push_back(kind);
-    }
+    const std::vector<ShowEvent> events = ShowEventsBetween(before, TakeShowSnapshot());
+    const std::vector<ShowEventKind> cycleSeen = CycleKinds(events);
+    for (ShowEventKind kind : cycleSeen) cycles += kind == ShowEventKind::LogoShatter;
     if (modelRunning) {
-      const std::vector<std::string> predicted = model.Step(dt);
-      for (const std::string& kind : predicted) predictedCycles += kind == "logo-shatter";
-      if (predicted != cycleSeen && mismatches++ < 5) {
-        std::fprintf(stderr, "zem-soak: frame %ld: the show brought %zu event(s), the timeline %zu\n", frame,
-                     cycleSeen.size(), predicted.size());
-      }
+      const std::vector<ShowEventKind> predicted = CycleKinds(StepPageCycle(model, dt, BuiltSpeed));
+      for (ShowEventKind kind : predicted) predictedCycles += kind == ShowEventKind::LogoShatter;
+      if (predicted != cycleSeen && mismatches++ < 5)
+        ToolMessage("frame " + std::to_string(frame) + ": the show brought " + std::to_string(cycleSeen.size()) +
+                    " event(s), the timeline " + std::to_string(predicted.size()));
     }
     // The cycle's model starts with the update after the reveal ends.
-    for (const std::string& event : events) modelRunning = modelRunning || event == "phase 2";
+    for (const ShowEvent& event : events)
+      modelRunning = modelRunning || (event.kind == ShowEventKind::Phase && event.phase == PhasePageCycle);
     if (render) {
       RenderShow();
       glFinish();
       while (glGetError() != GL_NO_ERROR) ++glErrors;
     }
     if (frame % options.fps == 0 && !ShowNumbersFinite() && nonFinite++ < 5)
-      std::fprintf(stderr, "zem-soak: frame %ld: a number of the show is NaN or infinite\n", frame);
+      ToolMessage("frame " + std::to_string(frame) + ": a number of the show is NaN or infinite");
     // Memory is compared from the end of the second page cycle on: the
     // first two build what every later one reuses (the second shows a page
     // the first did not).
@@ -190,7 +134,8 @@ int SoakShow(const SoakOptions& options, bool render) {
                 startKiB, endKiB);
   }
   const bool flat = !judged || endKiB - warmKiB <= SlackKiB;
-  if (!flat) std::fprintf(stderr, "zem-soak: %s: memory grew by %ld KiB after the second cycle\n", what, endKiB - warmKiB);
-  if (cycles == 0) std::fprintf(stderr, "zem-soak: %s: no page cycle completed\n", what);
+  if (!flat)
+    ToolMessage(std::string(what) + ": memory grew by " + std::to_string(endKiB - warmKiB) + " KiB after the second cycle");
+  if (cycles == 0) ToolMessage(std::string(what) + ": no page cycle completed");
   return mismatches == 0 && cycles == predictedCycles && nonFinite == 0 && glErrors == 0 && flat && cycles > 0;
 }

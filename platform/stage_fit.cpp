@@ -1,5 +1,7 @@
-// SDL backend: where the stage goes in the drawable.
-#include "platform/sdl/sdl_backend.h"
+// The letterbox fit of the stage.
+#include "platform/stage_fit.h"
+
+#include <cstdint>
 
 StageRect FitStage(int drawableWidth, int drawableHeight) {
   // The largest rectangle of the stage's 4:3 that fits, centred; the

@@ -6,11 +6,9 @@ set -u
 capture=${1:?usage: capture_cli_test.sh PATH/zem-capture}
 work=$(mktemp -d /tmp/zem-capture-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=capture_lib.sh
+. "$here/capture_lib.sh"
 
 # --help prints the usage and succeeds.
 "$capture" --help >"$work/help" 2>&1 || fail "--help exits with $?"
@@ -34,15 +32,7 @@ bad_runs=(
   "--bogus"
   "--wav $work/help --frames 1"
 )
-for args in "${bad_runs[@]}"; do
-  # shellcheck disable=SC2086
-  "$capture" $args >"$work/out" 2>"$work/err"
-  status=$?
-  [[ $status == 1 ]] || fail "'$args' exits with $status"
-  [[ $(wc -l <"$work/err") == 1 ]] || fail "'$args' does not give one line on stderr: $(cat "$work/err")"
-  grep -q "^zem-capture: " "$work/err" || fail "'$args' error does not name the tool"
-  [[ ! -s $work/out ]] || fail "'$args' printed on stdout"
-done
+expect_refusals "${bad_runs[@]}"
 
 # The same command gives the same timeline, frames and sound.
 mkdir -p "$work/a" "$work/b"

@@ -10,11 +10,8 @@ music=${2:?usage: capture_video_test.sh PATH/zem-capture PATH/zem-music}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/zem-video-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=capture_lib.sh
+. "$here/capture_lib.sh"
 check() { python3 "$here/capture_video_check.py" "$@" || fail "check $1 ${*:2}"; }
 
 # The music as the renderer plays it from its first sample; long enough for
@@ -76,14 +73,7 @@ refusals=(
   "--frames 2 --size 640x480"
   "--frames 2 --sheet $work/refuse/old.mp4"
 )
-for args in "${refusals[@]}"; do
-  # shellcheck disable=SC2086
-  "$capture" $args >"$work/out" 2>"$work/err"
-  status=$?
-  [[ $status == 1 ]] || fail "'$args' exits with $status"
-  [[ $(wc -l <"$work/err") == 1 ]] || fail "'$args' does not give one line on stderr: $(cat "$work/err")"
-  grep -q "^zem-capture: " "$work/err" || fail "'$args' error does not name the tool"
-done
+expect_refusals "${refusals[@]}"
 [[ $(cat "$work/refuse/old.mp4") == keep ]] || fail "an existing output was overwritten without --force"
 [[ $(ls -A "$work/refuse" | tr '\n' ' ') == "old.mp4 " ]] || fail "refusals left files behind: $(ls -A "$work/refuse")"
 # --force replaces it.
