@@ -1,7 +1,7 @@
 // glBegin and glEnd, whose vertices are gathered with the current attributes
 // and drawn at glEnd in one call, and glDrawArrays over client arrays. Every
 // draw writes its vertices behind the last one's in one ring of buffer store,
-// so no draw waits for the one before to let go of its vertices.
+// so no draw overwrites vertices a draw just before it may still be reading.
 #include "gfx/fixed/fixed_enums.h"
 #include "gfx/fixed/fixed_gl.h"
 #include "gfx/fixed/fixed_shaders.h"
@@ -25,9 +25,10 @@ struct FixedVertex {
 constexpr int GatheredCapacity = 8192;
 // A quad's four vertices become six. glDrawArrays goes in runs of this many.
 constexpr int DrawnCapacity = GatheredCapacity / 4 * 6;
-// The ring holds several frames' worth of the show's draws; when it is full
-// its store is orphaned, and the driver hands a fresh one while the old one
-// is still being read.
+// The ring holds a few frames' worth of the show's draws (a page-cycle frame
+// draws about 30,000 vertices); a draw that does not fit starts again at its
+// beginning, whose vertices were drawn frames ago. Its one store is made once:
+// no frame allocates.
 constexpr int RingCapacity = 16 * DrawnCapacity;
 
 FixedVertex Gathered[GatheredCapacity];
@@ -125,11 +126,7 @@ void SetUniforms() {
 // Draws Drawn[0 ... count) as `mode` from the ring.
 void DrawPrepared(unsigned mode, int count) {
   if (count == 0 || !Program) return;
-  if (RingNext + count > RingCapacity) {
-    glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(FixedVertex) * RingCapacity, nullptr, GL_DYNAMIC_DRAW);
-    RingNext = 0;
-  }
+  if (RingNext + count > RingCapacity) RingNext = 0;
   glUseProgram(Program);
   SetUniforms();
   glBindVertexArray(VertexArray);
