@@ -40,6 +40,14 @@ const float LogoBackground[4] = {0.0f, 0.039f, 0.074f, 1.0f};
 
 enum : int { StagingBytes = ShowTextureSize * ShowTextureSize * 4 };
 
+// The scissor rectangles of the scene target: the target repeats, so a span
+// of texels past one edge wraps round to the other, and one span makes up to
+// four rectangles.
+struct TargetRect {
+  int x, y, width, height;
+};
+constexpr int MostSpanRects = 4;
+
 //----------------------------------------------------------------------------
 // Set-up
 //----------------------------------------------------------------------------
@@ -49,6 +57,36 @@ enum : int { StagingBytes = ShowTextureSize * ShowTextureSize * 4 };
 static int SetUpFails(const char* what) {
   std::fprintf(stderr, "zem: %s\n", what);
   return 0;
+}
+
+// Splits the half-open span [low, high) of a repeating axis of `size` texels
+// into at most two runs inside 0 ... size; returns their number.
+static int WrapSpan(int low, int high, int size, int start[2], int length[2]) {
+  if (high - low >= size) {
+    start[0] = 0;
+    length[0] = size;
+    return 1;
+  }
+  const int first = ((low % size) + size) % size;
+  const int total = high - low;
+  start[0] = first;
+  length[0] = first + total <= size ? total : size - first;
+  if (length[0] == total) return 1;
+  start[1] = 0;
+  length[1] = total - length[0];
+  return 2;
+}
+
+// The rectangles of SceneTarget that cover span (x0, y0, x1, y1); returns
+// their number.
+static int SpanRects(const int span[4], TargetRect rects[MostSpanRects]) {
+  int xStart[2], xLength[2], yStart[2], yLength[2];
+  const int columns = WrapSpan(span[0], span[2], SceneTarget.width, xStart, xLength);
+  const int rows = WrapSpan(span[1], span[3], SceneTarget.height, yStart, yLength);
+  int count = 0;
+  for (int i = 0; i < columns; ++i)
+    for (int j = 0; j < rows; ++j) rects[count++] = {xStart[i], yStart[j], xLength[i], yLength[j]};
+  return count;
 }
 
 int SetUpShow() {
@@ -81,16 +119,11 @@ int SetUpShow() {
 
   for (GrainLayer& layer : GrainLayers) CreateGrainLayer(layer);
 
-  // The fixed GL state. The light is set while the modelview matrix is the
-  // identity: a point on the view axis 10 units behind the eye.
+  // The fixed GL state; the pieces bring their own lighting.
   glEnable(GL_CULL_FACE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
-  glEnable(GL_NORMALIZE);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  const GLfloat lightPosition[4] = {0.0f, 0.0f, 10.0f, 1.0f};
-  glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-  glEnable(GL_LIGHT0);
 
   // Starts the audio stream silently; the opening lets it play.
   LoadModule(PlatformMainWindow());
@@ -165,43 +198,54 @@ void DrawLogoScene() {
 
 // Draws into SceneTarget the picture that the pieces carry. The stage's
 // 800 x 600 units are stretched over the 1024 x 1024 target, at positions
-// chosen so that the pieces show it where the screen pass draws it.
-static void RenderScenePass() {
+// chosen so that the pieces show it where the screen pass draws it. Only the
+// texels of span, those the pieces of this frame sample, are drawn, one
+// scissor rectangle at a time; the depth buffer is never used, so never
+// cleared.
+static void RenderScenePass(const int span[4]) {
+  TargetRect rects[MostSpanRects];
+  const int rectCount = SpanRects(span, rects);
   BeginRenderTarget(&SceneTarget);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
   PushScreenOrtho(StageWidth, StageHeight);
   glDisable(GL_LIGHTING);
   glShadeModel(GL_FLAT);
   glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (LogoOnPieces) {
-    glDisable(GL_BLEND);
-    DrawColorQuad(0.0f, 0.0f, -1.0f, LogoBackground[0], LogoBackground[1], LogoBackground[2],
-                  LogoBackground[3], StageWidth, StageHeight);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
-                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
-  } else {
-    // DrawGrain pushes its own projection; the stack must be one deep again.
-    PopScreenOrtho();
-    DrawGrain(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
-    PushScreenOrtho(StageWidth, StageHeight);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
-                     UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
+  for (int i = 0; i < rectCount; ++i) {
+    const TargetRect& rect = rects[i];
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    if (LogoOnPieces) {
+      // The opaque background covers the whole target: no clear beneath it.
+      glDisable(GL_BLEND);
+      DrawColorQuad(0.0f, 0.0f, -1.0f, LogoBackground[0], LogoBackground[1], LogoBackground[2],
+                    LogoBackground[3], StageWidth, StageHeight);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
+                       TextureUnmirrored, GL_NEAREST, NoTextureOffset);
+    } else {
+      // The grain is added onto black.
+      glClear(GL_COLOR_BUFFER_BIT);
+      // DrawGrain pushes its own projection; the stack must be one deep again.
+      PopScreenOrtho();
+      DrawGrain(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+      PushScreenOrtho(StageWidth, StageHeight);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
+                       UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
+    }
   }
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   PopScreenOrtho();
   EndRenderTarget();
 }
 
 // Draws onto the window what lies beneath, the 450 pieces and the frame.
+// RenderShow has cleared the window already.
 static void RenderScreenPass() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glViewport(0, 0, DisplayWidth, DisplayHeight);
   ClipToStageBand();
 
@@ -223,17 +267,14 @@ static void RenderScreenPass() {
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, SceneTarget.colorTexture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  for (const Piece& piece : Pieces) DrawPiece(piece);
+  DrawPieces();
 
-  glViewport(0, 0, StageWidth, StageHeight);
   glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
 
@@ -247,10 +288,14 @@ void RenderShow() {
   switch (ShowPhase) {
     case PhaseOpening: RenderOpening(); break;
     case PhaseTileReveal: RenderTileReveal(); break;
-    case PhasePageCycle:
-      RenderScenePass();
+    case PhasePageCycle: {
+      // The scene target is seen only through the pieces; while none can
+      // show (the held page) it is not drawn at all.
+      int span[4];
+      if (PreparePieces(SceneTarget.width, span) > 0) RenderScenePass(span);
       RenderScreenPass();
       break;
+    }
     default: break;
   }
 }

@@ -1,7 +1,6 @@
 // The grain overlay: noise textures, their animation and drawing.
 #include "show/grain.h"
 
-#include "gfx/extensions.h"
 #include "gfx/gl.h"
 #include "gfx/primitives.h"
 #include "gfx/screen.h"
@@ -39,20 +38,16 @@ void CreateGrainLayer(GrainLayer& layer) {
     for (int k = 0; k < 4; ++k) noise[i + k] = static_cast<unsigned char>(word >> (8 * k));
   }
 
+  // Every pass magnifies the grain, each texel over 2 x 2 pixels, so it
+  // needs no mipmaps.
   GLuint name = 0;
   glGenTextures(1, &name);
   layer.texture = name;
   if (name != 0) {
-    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
-    if (MipmapGeneration) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GrainSize, GrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise);
-    if (MipmapGeneration) {
-      glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
-      glDisable(GL_TEXTURE_2D);
-    }
   }
   std::free(noise);
 }
@@ -87,7 +82,7 @@ void DrawGrain(float x, float y, float width, float height, float s0, float t0, 
   glBindTexture(GL_TEXTURE_2D, layer.texture);
   glEnable(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
   glMatrixMode(GL_TEXTURE);
   glPushMatrix();

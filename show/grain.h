@@ -17,7 +17,8 @@ extern int32_t GrainLayerIndex;
 extern int32_t GrainStep;
 extern float GrainClock;
 
-// A 1024 x 1024 luminance texture of random bytes with its mipmaps.
+// A 1024 x 1024 luminance texture of random bytes, nearest-filtered, without
+// mipmaps: the grain is only ever magnified.
 void CreateGrainLayer(GrainLayer& layer);
 // At most one step per update, once more than 0.011 s have gathered.
 void AnimateGrain(float dt);

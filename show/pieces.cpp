@@ -2,6 +2,7 @@
 #include "show/pieces.h"
 
 #include "gfx/animators.h"
+#include "gfx/frustum.h"
 #include "gfx/gl.h"
 #include "platform/stage_size.h"
 
@@ -128,45 +129,185 @@ void PieceColor(const Piece& piece, float rgba[4]) {
     if (rgba[i] > 1.0f) rgba[i] = 1.0f;
 }
 
-// Relies on the state that the screen pass sets before the pieces: the
-// window's perspective, lighting from the view axis, flat shading, depth
-// test, blending and the scene target's texture bound.
-void DrawPiece(const Piece& piece) {
-  glEnable(GL_COLOR_MATERIAL);
+namespace {
+
+// One corner of the batched pieces: where it lands in clip space, its lit
+// colour and its point on the scene target.
+struct PieceVertex {
+  float position[4];
+  float color[4];
+  float texCoord[2];
+};
+
+// The largest shape (S, mirrored S and T) has 28 triangles.
+constexpr int MostPieceTriangles = 28;
+constexpr int PieceVertexCapacity = PieceCount * MostPieceTriangles * 3;
+PieceVertex PieceVertices[PieceVertexCapacity];
+// The corners PreparePieces made for this frame.
+int PreparedCount = 0;
+
+// The light the pieces are lit by: a point on the view axis 10 units behind
+// the eye, in eye coordinates.
+constexpr double LightZ = 10.0;
+// GL's scene ambient, 0.2 of the material colour.
+constexpr double SceneAmbient = 0.2;
+
+// Row-major rotation by rotX about x, then rotY about y, then rotZ about z,
+// each about the piece's own axes: the product glRotatef would build.
+void PieceRotation(const Piece& piece, double r[9]) {
+  const double toRadians = 3.14159265358979323846 / 180.0;
+  const double cx = std::cos(piece.rotX * toRadians), sx = std::sin(piece.rotX * toRadians);
+  const double cy = std::cos(piece.rotY * toRadians), sy = std::sin(piece.rotY * toRadians);
+  const double cz = std::cos(piece.rotZ * toRadians), sz = std::sin(piece.rotZ * toRadians);
+  // Rx * Ry, then times Rz.
+  const double a[9] = {cy, 0.0, sy, sx * sy, cx, -sx * cy, -cx * sy, sx, cx * cy};
+  for (int row = 0; row < 3; ++row) {
+    r[3 * row] = a[3 * row] * cz + a[3 * row + 1] * sz;
+    r[3 * row + 1] = -a[3 * row] * sz + a[3 * row + 1] * cz;
+    r[3 * row + 2] = a[3 * row + 2];
+  }
+}
+
+// Lighting as GL's fixed function does it for colour material and one white
+// point light without attenuation: scene ambient plus the diffuse term, on
+// the eye-space normal and the direction to the light from `eye`.
+void LightCorner(const double normal[3], const double eye[3], const float rgba[4], float out[4]) {
+  const double toLight[3] = {-eye[0], -eye[1], LightZ - eye[2]};
+  const double nn = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  const double ll = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+  double facing = 0.0;
+  if (nn > 0.0 && ll > 0.0)
+    facing = (normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2]) / (nn * ll);
+  if (facing < 0.0) facing = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    const double lit = (SceneAmbient + facing) * rgba[c];
+    out[c] = static_cast<float>(lit > 1.0 ? 1.0 : lit);
+  }
+  out[3] = rgba[3];
+}
+
+// Which sides of the clip volume a point lies beyond, one bit per side.
+int Outside(const float clip[4]) {
+  return (clip[0] < -clip[3] ? 1 : 0) | (clip[0] > clip[3] ? 2 : 0) | (clip[1] < -clip[3] ? 4 : 0) |
+         (clip[1] > clip[3] ? 8 : 0);
+}
+
+// Appends one piece's triangles; returns the new count. The piece's own
+// viewport, shifted by (vx, vy), becomes a shift of its clip coordinates, so
+// that all pieces share one viewport and one draw. A piece wholly beyond one
+// side of the window is taken back out: GL would draw nothing of it.
+int AppendPiece(const Piece& piece, const float projection[16], int count) {
   const int vx = static_cast<int>(piece.x - 384.0);
   const int vy = static_cast<int>(piece.y + 272.0);
+  const PieceShape& shape = PieceShapes[piece.shape];
   // Pieces above the top of the window are not drawn; those that have
-  // fallen below its bottom still are, outside the viewport.
-  const float* normals = PieceShapes[piece.shape].normals;
-  // A piece whose arrays could not be allocated is left out of the picture.
-  if (vy < 620 && piece.texCoords && normals) {
-    // The shifted viewport puts the projection's centre, and with it the
-    // piece's origin, at window pixel (x + 16, y + 573).
-    glViewport(vx, vy + 1, StageWidth, StageHeight);
-    glPushMatrix();
-    glScalef(0.5f, 0.5f, 0.5f);
-    glTranslatef(0.0f, 0.0f, piece.z);
-    glRotatef(piece.rotX, 1.0f, 0.0f, 0.0f);
-    glRotatef(piece.rotY, 0.0f, 1.0f, 0.0f);
-    glRotatef(piece.rotZ, 0.0f, 0.0f, 1.0f);
+  // fallen below its bottom still are, outside the window. A piece whose
+  // arrays could not be allocated is left out of the picture.
+  if (vy >= 620 || !piece.texCoords || !shape.normals) return count;
+  if (count + 3 * shape.triangleCount > PieceVertexCapacity) return count;
 
-    float rgba[4];
-    PieceColor(piece, rgba);
-    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
+  // The shifted viewport put the projection's centre, and with it the
+  // piece's origin, at window pixel (x + 16, y + 573).
+  const double shiftX = 2.0 * vx / StageWidth;
+  const double shiftY = 2.0 * (vy + 1) / StageHeight;
+  double r[9];
+  PieceRotation(piece, r);
+  float rgba[4];
+  PieceColor(piece, rgba);
+  // Half size, pushed back to half the piece's depth.
+  constexpr double Scale = 0.5;
+  const double depth = Scale * piece.z;
 
-    const PieceShape& shape = PieceShapes[piece.shape];
-    glBegin(GL_TRIANGLES);
-    for (int t = 0; t < shape.triangleCount; ++t) {
-      glNormal3fv(&normals[3 * t]);
-      for (int corner = 0; corner < 3; ++corner) {
-        glTexCoord2f(piece.texCoords[9 * t + 3 * corner] + piece.texU,
-                     piece.texCoords[9 * t + 3 * corner + 1] + piece.texV);
-        glVertex3fv(&shape.vertices[3 * shape.indices[3 * t + corner]]);
-      }
+  const int start = count;
+  int outside = 15;
+  for (int t = 0; t < shape.triangleCount; ++t) {
+    const float* n = &shape.normals[3 * t];
+    const double normal[3] = {r[0] * n[0] + r[1] * n[1] + r[2] * n[2], r[3] * n[0] + r[4] * n[1] + r[5] * n[2],
+                              r[6] * n[0] + r[7] * n[1] + r[8] * n[2]};
+    double eye[3][3];
+    for (int corner = 0; corner < 3; ++corner) {
+      const float* v = &shape.vertices[3 * shape.indices[3 * t + corner]];
+      for (int k = 0; k < 3; ++k) eye[corner][k] = Scale * (r[3 * k] * v[0] + r[3 * k + 1] * v[1] + r[3 * k + 2] * v[2]);
+      eye[corner][2] += depth;
     }
-    glEnd();
-    glPopMatrix();
+    // Flat shading: the whole triangle takes the colour lit at its last corner.
+    float lit[4];
+    LightCorner(normal, eye[2], rgba, lit);
+    for (int corner = 0; corner < 3; ++corner) {
+      PieceVertex& out = PieceVertices[count++];
+      const double* e = eye[corner];
+      double clip[4];
+      for (int k = 0; k < 4; ++k)
+        clip[k] = projection[k] * e[0] + projection[4 + k] * e[1] + projection[8 + k] * e[2] + projection[12 + k];
+      out.position[0] = static_cast<float>(clip[0] + shiftX * clip[3]);
+      out.position[1] = static_cast<float>(clip[1] + shiftY * clip[3]);
+      out.position[2] = static_cast<float>(clip[2]);
+      out.position[3] = static_cast<float>(clip[3]);
+      std::memcpy(out.color, lit, sizeof lit);
+      out.texCoord[0] = piece.texCoords[9 * t + 3 * corner] + piece.texU;
+      out.texCoord[1] = piece.texCoords[9 * t + 3 * corner + 1] + piece.texV;
+      outside &= Outside(out.position);
+    }
   }
+  return outside ? start : count;
+}
+
+// Widens span (x0, y0, x1, y1 in texels of a size x size texture, half-open)
+// to take in the texture points of corners [start, end).
+void WidenSpan(int start, int end, int size, int span[4]) {
+  for (int i = start; i < end; ++i)
+    for (int k = 0; k < 2; ++k) {
+      // A texel of margin on each side: nearest sampling at a point exactly
+      // on a texel edge may take either neighbour.
+      const double texel = std::floor(static_cast<double>(PieceVertices[i].texCoord[k]) * size);
+      const int low = static_cast<int>(texel) - 1;
+      const int high = static_cast<int>(texel) + 2;
+      if (span[k] > low) span[k] = low;
+      if (span[k + 2] < high) span[k + 2] = high;
+    }
+}
+
+}  // namespace
+
+int PreparePieces(int size, int span[4]) {
+  float projection[16];
+  PerspectiveMatrix(StageWidth, StageHeight, projection);
+  span[0] = span[1] = size;
+  span[2] = span[3] = 0;
+  int count = 0;
+  for (const Piece& piece : Pieces) {
+    const int start = count;
+    count = AppendPiece(piece, projection, count);
+    WidenSpan(start, count, size, span);
+  }
+  PreparedCount = count;
+  return count;
+}
+
+// The corners are transformed and lit already, so GL draws them with
+// identity matrices and no lighting of its own.
+void DrawPieces() {
+  glViewport(0, 0, StageWidth, StageHeight);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(4, GL_FLOAT, sizeof(PieceVertex), PieceVertices[0].position);
+  glColorPointer(4, GL_FLOAT, sizeof(PieceVertex), PieceVertices[0].color);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(PieceVertex), PieceVertices[0].texCoord);
+  if (PreparedCount > 0) glDrawArrays(GL_TRIANGLES, 0, PreparedCount);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  // The colour array leaves the current colour undefined.
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glDisable(GL_COLOR_MATERIAL);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
 }

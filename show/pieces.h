@@ -32,8 +32,19 @@ extern float FallAcceleration;
 // reverse order.
 void BuildPieces(int32_t flag);
 void MovePieces(float dt);
+
 // The colour a piece is drawn with: its tints, faded with depth.
 void PieceColor(const Piece& piece, float rgba[4]);
-void DrawPiece(const Piece& piece);
+// Transforms and lights, for this frame, every piece that can show (one
+// wholly outside the window cannot) and finds the texels of a size x size
+// texture that their texture points reach, with a texel of margin: span is
+// x0, y0, x1, y1, half-open and not wrapped (it may lie beyond either edge).
+// Returns the number of corners made; with none the span is empty.
+int PreparePieces(int size, int span[4]);
+// Draws in one draw, in array order, what PreparePieces made. Relies on the
+// state the screen pass sets: depth test, blending and the scene target's
+// texture bound and enabled. Leaves the viewport at the stage, the colour
+// white and both matrices as they were.
+void DrawPieces();
 // out = (pt2 - pt1) x (pt3 - pt1), not normalised.
 void FaceNormal(float out[3], const float pt1[3], const float pt2[3], const float pt3[3]);

@@ -7,6 +7,7 @@
 
 uint32_t RenderTextPage(const char* text, int32_t length, int32_t page) {
   LayOutTextPage(PageStagingBuffer, text, length);
-  PageTextures[page] = CreateTexture(PageStagingBuffer, TextPageSize, 1);
+  // Drawn only with nearest filtering, texel for pixel: no mipmaps.
+  PageTextures[page] = CreateTexture(PageStagingBuffer, TextPageSize, 0);
   return PageTextures[page];
 }

@@ -1,5 +1,5 @@
 // The text pages: each laid out once into the page staging buffer and
-// uploaded as a mipmapped 1024 x 1024 texture.
+// uploaded as a 1024 x 1024 texture without mipmaps.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
-// glBegin and glEnd: vertices are gathered with the current attributes and
-// drawn at glEnd in one call.
+// glBegin and glEnd, whose vertices are gathered with the current attributes
+// and drawn at glEnd in one call, and glDrawArrays over client arrays. Every
+// draw writes its vertices behind the last one's in one ring of buffer store,
+// so no draw overwrites vertices a draw just before it may still be reading.
 #include "gfx/fixed/fixed_enums.h"
 #include "gfx/fixed/fixed_gl.h"
 #include "gfx/fixed/fixed_shaders.h"
@@ -21,8 +23,13 @@ struct FixedVertex {
 // The largest primitive batch between one glBegin and its glEnd; the show's
 // largest is a few hundred vertices.
 constexpr int GatheredCapacity = 8192;
-// A quad's four vertices become six.
+// A quad's four vertices become six. glDrawArrays goes in runs of this many.
 constexpr int DrawnCapacity = GatheredCapacity / 4 * 6;
+// The ring holds a few frames' worth of the show's draws (a page-cycle frame
+// draws about 30,000 vertices); a draw that does not fit starts again at its
+// beginning, whose vertices were drawn frames ago. Its one store is made once:
+// no frame allocates.
+constexpr int RingCapacity = 16 * DrawnCapacity;
 
 FixedVertex Gathered[GatheredCapacity];
 FixedVertex Drawn[DrawnCapacity];
@@ -39,7 +46,19 @@ GLuint IdleTexture = 0;
 GLuint Program = 0;
 GLuint VertexArray = 0;
 GLuint VertexBuffer = 0;
+// The ring's next free vertex.
+int RingNext = 0;
 FixedUniforms Uniforms;
+
+// The client arrays glDrawArrays reads, as glVertexPointer, glColorPointer
+// and glTexCoordPointer gave them: floats only.
+struct ClientArray {
+  int enabled;
+  int size;
+  int stride;  // in bytes, never 0: a packed array's stride is worked out
+  const unsigned char* pointer;
+};
+ClientArray VertexArrayPointer, ColorArrayPointer, TexCoordArrayPointer;
 
 // Refusals already reported, so each is said once.
 constexpr int ReportedCapacity = 64;
@@ -104,6 +123,47 @@ void SetUniforms() {
   glUniform1i(Uniforms.flatShading, Pipeline.flatShading);
 }
 
+// Draws Drawn[0 ... count) as `mode` from the ring.
+void DrawPrepared(unsigned mode, int count) {
+  if (count == 0 || !Program) return;
+  if (RingNext + count > RingCapacity) RingNext = 0;
+  glUseProgram(Program);
+  SetUniforms();
+  glBindVertexArray(VertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(FixedVertex) * RingNext),
+                  static_cast<GLsizeiptr>(sizeof(FixedVertex) * count), Drawn);
+  glDrawArrays(mode, RingNext, count);
+  RingNext += count;
+}
+
+// Element i of a client array as four floats, the missing ones from `fill`.
+void ReadClientArray(const ClientArray& array, int i, const float fill[4], float out[4]) {
+  std::memcpy(out, fill, sizeof(float) * 4);
+  const float* element = reinterpret_cast<const float*>(array.pointer + static_cast<size_t>(i) * array.stride);
+  for (int k = 0; k < array.size; ++k) out[k] = element[k];
+}
+
+void SetClientArray(ClientArray& array, int size, unsigned type, int stride, const void* pointer, int largest) {
+  FixedReady();
+  if (type != GL_FLOAT || size < 2 || size > largest || stride < 0) {
+    FixedRefuse(GL_INVALID_ENUM, "a client array other than 2 to 4 floats");
+    return;
+  }
+  array.size = size;
+  array.stride = stride ? stride : static_cast<int>(sizeof(float)) * size;
+  array.pointer = static_cast<const unsigned char*>(pointer);
+}
+
+ClientArray* ClientArrayOf(unsigned cap) {
+  switch (cap) {
+    case FixedVertexArray: return &VertexArrayPointer;
+    case FixedColorArray: return &ColorArrayPointer;
+    case FixedTextureCoordArray: return &TexCoordArrayPointer;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -122,6 +182,7 @@ int FixedReady() {
   std::memset(TextureMakesMipmaps, 0, sizeof TextureMakesMipmaps);
   InsideBegin = 0;
   GatheredCount = 0;
+  VertexArrayPointer = ColorArrayPointer = TexCoordArrayPointer = ClientArray{};
   Program = BuildFixedProgram(Uniforms);
   if (!Program) return 0;
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -136,9 +197,8 @@ int FixedReady() {
   glGenBuffers(1, &VertexBuffer);
   glBindVertexArray(VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  // One store of the largest batch, rewritten by every draw: a new store
-  // per draw leaves the driver old ones to reclaim.
-  glBufferData(GL_ARRAY_BUFFER, sizeof Drawn, nullptr, GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(FixedVertex) * RingCapacity, nullptr, GL_DYNAMIC_DRAW);
+  RingNext = 0;
   const GLsizei stride = sizeof(FixedVertex);
   glEnableVertexAttribArray(AttribPosition);
   glVertexAttribPointer(AttribPosition, 4, GL_FLOAT, GL_FALSE, stride,
@@ -199,14 +259,7 @@ void FixedEnd() {
     FixedRefuse(GL_OUT_OF_MEMORY, "a glBegin batch larger than the layer holds");
     return;
   }
-  const int count = PrepareDrawn();
-  if (count == 0 || !Program) return;
-  glUseProgram(Program);
-  SetUniforms();
-  glBindVertexArray(VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(FixedVertex) * count), Drawn);
-  glDrawArrays(PrimitiveMode == FixedQuads ? GL_TRIANGLES : PrimitiveMode, 0, count);
+  DrawPrepared(PrimitiveMode == FixedQuads ? GL_TRIANGLES : PrimitiveMode, PrepareDrawn());
 }
 
 void FixedVertex2f(float x, float y) { GatherVertex(x, y, 0.0f); }
@@ -233,4 +286,72 @@ void FixedColor4f(float red, float green, float blue, float alpha) {
 void FixedTexCoord2f(float s, float t) {
   const float point[4] = {s, t, 0.0f, 1.0f};
   std::memcpy(Pipeline.texCoord, point, sizeof point);
+}
+
+// ---------------------------------------------------------------------------
+// Client arrays and glDrawArrays
+// ---------------------------------------------------------------------------
+
+void FixedEnableClientState(unsigned array) {
+  FixedReady();
+  ClientArray* client = ClientArrayOf(array);
+  if (client) client->enabled = 1;
+  else FixedRefuse(GL_INVALID_ENUM, "glEnableClientState: only vertex, colour and texture coordinate arrays");
+}
+
+void FixedDisableClientState(unsigned array) {
+  FixedReady();
+  ClientArray* client = ClientArrayOf(array);
+  if (client) client->enabled = 0;
+  else FixedRefuse(GL_INVALID_ENUM, "glDisableClientState: only vertex, colour and texture coordinate arrays");
+}
+
+void FixedVertexPointer(int size, unsigned type, int stride, const void* pointer) {
+  SetClientArray(VertexArrayPointer, size, type, stride, pointer, 4);
+}
+
+void FixedColorPointer(int size, unsigned type, int stride, const void* pointer) {
+  SetClientArray(ColorArrayPointer, size, type, stride, pointer, 4);
+}
+
+void FixedTexCoordPointer(int size, unsigned type, int stride, const void* pointer) {
+  SetClientArray(TexCoordArrayPointer, size, type, stride, pointer, 4);
+}
+
+// The enabled arrays, the current attributes for the rest. Drawn in runs
+// that keep whole primitives together, so the order of the primitives, and
+// with it what blending makes of them, is GL's.
+void FixedDrawArrays(unsigned mode, int first, int count) {
+  FixedReady();
+  if (InsideBegin) {
+    FixedRefuse(GL_INVALID_OPERATION, "glDrawArrays inside glBegin");
+    return;
+  }
+  if (mode != GL_TRIANGLES && mode != GL_LINES) {
+    FixedRefuse(GL_INVALID_ENUM, "glDrawArrays: only GL_TRIANGLES and GL_LINES");
+    return;
+  }
+  if (first < 0 || count < 0) {
+    FixedRefuse(GL_INVALID_VALUE, "glDrawArrays: a negative first or count");
+    return;
+  }
+  if (!VertexArrayPointer.enabled) return;
+  const int corners = mode == GL_TRIANGLES ? 3 : 2;
+  const int run = DrawnCapacity / corners * corners;
+  count -= count % corners;
+  static const float Origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int start = 0; start < count; start += run) {
+    const int length = count - start < run ? count - start : run;
+    for (int i = 0; i < length; ++i) {
+      FixedVertex& v = Drawn[i];
+      const int element = first + start + i;
+      ReadClientArray(VertexArrayPointer, element, Origin, v.position);
+      std::memcpy(v.normal, Pipeline.normal, sizeof v.normal);
+      if (ColorArrayPointer.enabled) ReadClientArray(ColorArrayPointer, element, Origin, v.color);
+      else std::memcpy(v.color, Pipeline.color, sizeof v.color);
+      if (TexCoordArrayPointer.enabled) ReadClientArray(TexCoordArrayPointer, element, Origin, v.texCoord);
+      else std::memcpy(v.texCoord, Pipeline.texCoord, sizeof v.texCoord);
+    }
+    DrawPrepared(mode, length);
+  }
 }

@@ -22,3 +22,6 @@ constexpr unsigned FixedGenerateMipmap = 0x8191;
 constexpr unsigned FixedGenerateMipmapHint = 0x8192;
 constexpr unsigned FixedLuminance = 0x1909;
 constexpr unsigned FixedRed = 0x1903;
+constexpr unsigned FixedVertexArray = 0x8074;
+constexpr unsigned FixedColorArray = 0x8076;
+constexpr unsigned FixedTextureCoordArray = 0x8078;

@@ -9,8 +9,9 @@
 // framebuffers) to the context underneath.
 //
 // What it covers: GL_QUADS, GL_TRIANGLES and GL_LINES between glBegin and
-// glEnd; the modelview, projection and texture matrix stacks; light 0 as a
-// point or directional light with the default material or colour material;
+// glEnd; GL_TRIANGLES and GL_LINES from client arrays of floats; the
+// modelview, projection and texture matrix stacks; light 0 as a point or
+// directional light with the default material or colour material;
 // flat or smooth shading; one 2D texture modulating the colour; mipmaps made
 // at upload. Anything else is refused: the call does nothing, the layer
 // records GL_INVALID_ENUM (or GL_INVALID_OPERATION) for glGetError and says
@@ -33,6 +34,15 @@ void FixedNormal3f(float x, float y, float z);
 void FixedNormal3fv(const float* v);
 void FixedColor4f(float red, float green, float blue, float alpha);
 void FixedTexCoord2f(float s, float t);
+// Client arrays of floats: positions of 2 to 4, colours of 3 or 4 and
+// texture points of 2 to 4 components; the normal stays the current one.
+void FixedEnableClientState(unsigned array);
+void FixedDisableClientState(unsigned array);
+void FixedVertexPointer(int size, unsigned type, int stride, const void* pointer);
+void FixedColorPointer(int size, unsigned type, int stride, const void* pointer);
+void FixedTexCoordPointer(int size, unsigned type, int stride, const void* pointer);
+// GL_TRIANGLES or GL_LINES from the enabled arrays.
+void FixedDrawArrays(unsigned mode, int first, int count);
 
 // ---------------------------------------------------------------------------
 // Matrices

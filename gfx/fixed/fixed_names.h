@@ -13,6 +13,12 @@
 #define glNormal3fv FixedNormal3fv
 #define glColor4f FixedColor4f
 #define glTexCoord2f FixedTexCoord2f
+#define glEnableClientState FixedEnableClientState
+#define glDisableClientState FixedDisableClientState
+#define glVertexPointer FixedVertexPointer
+#define glColorPointer FixedColorPointer
+#define glTexCoordPointer FixedTexCoordPointer
+#define glDrawArrays FixedDrawArrays
 
 #define glMatrixMode FixedMatrixMode
 #define glLoadIdentity FixedLoadIdentity

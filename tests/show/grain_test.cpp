@@ -58,8 +58,9 @@ class GrainGl : public ::testing::Test {
 };
 
 // Each layer is a different patch of uniform noise: every byte value about
-// equally often, a full mipmap chain, and texturing left off.
-TEST_F(GrainGl, LayersHoldUniformNoiseWithMipmaps) {
+// equally often, no mipmaps (the grain is only ever magnified), and
+// texturing left off.
+TEST_F(GrainGl, LayersHoldUniformNoiseWithoutMipmaps) {
   InitTextureExt();
   std::vector<std::vector<unsigned char>> layers;
   for (int i = 0; i < 2; ++i) {
@@ -71,11 +72,13 @@ TEST_F(GrainGl, LayersHoldUniformNoiseWithMipmaps) {
     std::vector<unsigned char> texels(1024 * 1024);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels.data());
-    GLint format = 0, lastWidth = 0;
+    GLint format = 0, secondWidth = -1, minFilter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 10, GL_TEXTURE_WIDTH, &lastWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &secondWidth);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_TRUE(format == GL_LUMINANCE || format == GL_LUMINANCE8) << std::hex << format;
-    EXPECT_EQ(lastWidth, 1);  // the whole chain down to 1 x 1
+    EXPECT_EQ(secondWidth, 0);  // level 0 alone
+    EXPECT_EQ(minFilter, GL_NEAREST);  // complete without mipmaps
     layers.push_back(std::move(texels));
   }
   // 4096 of each value are expected; the spread of uniform bytes is about 64.

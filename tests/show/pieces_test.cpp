@@ -212,4 +212,37 @@ TEST(PieceColor, FadesWithDepth) {
   }
 }
 
+// What a frame draws of the pieces: at rest all of them, sampling the
+// layout's span of the target (texels -16 ... 784 across, -16 ... 560 down)
+// with one or two texels of margin (the texture points are rounded floats);
+// pushed past any edge of the window, none of them, and no span.
+TEST(PreparePieces, KeepsThePiecesThatCanShowAndTheTexelsTheySample) {
+  int allCorners = 0;
+  for (const PiecePlacement& place : PieceLayout) allCorners += 3 * PieceShapes[place.shape].triangleCount;
+  struct Case {
+    const char* what;
+    float dx, dy;
+    int corners;
+    int lowest[4], highest[4];  // the span's bounds
+  } const cases[] = {
+      {"at rest", 0.0f, 0.0f, allCorners, {-18, -18, 786, 562}, {-17, -17, 787, 563}},
+      {"fallen below", 0.0f, -2000.0f, 0, {1024, 1024, 0, 0}, {1024, 1024, 0, 0}},
+      {"above", 0.0f, 2000.0f, 0, {1024, 1024, 0, 0}, {1024, 1024, 0, 0}},
+      {"off to the right", 2000.0f, 0.0f, 0, {1024, 1024, 0, 0}, {1024, 1024, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    BuildPieces(1);
+    for (Piece& p : Pieces) {
+      p.x += c.dx;
+      p.y += c.dy;
+    }
+    int span[4];
+    EXPECT_EQ(PreparePieces(1024, span), c.corners) << c.what;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_GE(span[k], c.lowest[k]) << c.what << " span " << k;
+      EXPECT_LE(span[k], c.highest[k]) << c.what << " span " << k;
+    }
+  }
+}
+
 }  // namespace

@@ -156,6 +156,61 @@ TEST_F(GlLayer, TexturesModulateTheColourThroughTheTextureMatrix) {
   glDeleteTextures(1, &name);
 }
 
+// Triangles from client arrays: positions of four components divided by w,
+// a colour and a texture point per corner, and primitives drawn in their
+// order however many there are (more than the layer draws at once).
+TEST_F(GlLayer, ClientArraysDrawTrianglesInOrder) {
+  struct Corner {
+    float position[4];
+    float color[4];
+    float texCoord[2];
+  };
+  const unsigned char texels[2 * 1 * 4] = {255, 255, 255, 255, 0, 0, 255, 255};  // white, blue
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+
+  // 6000 triangles over the same spot, red but for the last, green; then
+  // one at w = 2 whose corners name twice their place, on the texture's
+  // right (blue) texel. Flat shading takes each triangle's last colour.
+  constexpr int Stacked = 6000;
+  static Corner corners[3 * Stacked + 3];
+  for (int t = 0; t < Stacked; ++t) {
+    const float green = t == Stacked - 1 ? 1.0f : 0.0f;
+    const float places[3][2] = {{100, 100}, {200, 100}, {100, 200}};
+    for (int k = 0; k < 3; ++k)
+      corners[3 * t + k] = {{places[k][0], places[k][1], -1.0f, 1.0f}, {1.0f - green, green, 0.0f, 1.0f}, {0.25f, 0.5f}};
+  }
+  const float doubled[3][2] = {{600, 200}, {800, 200}, {600, 400}};
+  for (int k = 0; k < 3; ++k)
+    corners[3 * Stacked + k] = {{doubled[k][0], doubled[k][1], -2.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.75f, 0.5f}};
+
+  glShadeModel(GL_FLAT);
+  glEnable(GL_TEXTURE_2D);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(4, GL_FLOAT, sizeof(Corner), corners[0].position);
+  glColorPointer(4, GL_FLOAT, sizeof(Corner), corners[0].color);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(Corner), corners[0].texCoord);
+  glDrawArrays(GL_TRIANGLES, 0, 3 * Stacked + 3);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glDisable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+
+  ExpectNear(At(120, 120), {0, 255, 0}, "the last of the stacked triangles");
+  ExpectNear(At(220, 120), {0, 0, 0}, "beside them");
+  ExpectNear(At(620, 220), {0, 0, 0}, "where the corners would land if w were ignored");
+  ExpectNear(At(310, 110), {0, 0, 255}, "the triangle at w = 2, textured blue");
+  glDeleteTextures(1, &name);
+}
+
 // Calls outside the subset do nothing but leave their error for
 // glGetError, once.
 TEST_F(GlLayer, CallsOutsideTheSubsetAreRefusedWithAnError) {
@@ -179,6 +234,9 @@ TEST_F(GlLayer, CallsOutsideTheSubsetAreRefusedWithAnError) {
       {"end outside", [] { glEnd(); }, GL_INVALID_OPERATION},
       {"colour index read", [] { unsigned char p[4]; glReadPixels(0, 0, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, p); },
        GL_INVALID_ENUM},
+      {"integer positions", [] { static const int p[2] = {0, 0}; glVertexPointer(2, GL_INT, 0, p); }, GL_INVALID_ENUM},
+      {"normal array", [] { glEnableClientState(GL_NORMAL_ARRAY); }, GL_INVALID_ENUM},
+      {"quads from arrays", [] { glDrawArrays(GL_QUADS, 0, 4); }, GL_INVALID_ENUM},
   };
   for (const Case& c : cases) {
     glClear(GL_COLOR_BUFFER_BIT);
