@@ -6,7 +6,8 @@
 # A and B are each a build folder (one that holds tools/zem-capture/zem-capture)
 # or a git revision of this repository (a commit, a tag, HEAD). A revision is
 # exported with git archive to ../zem-build/bench/<commit>/src and built there
-# (zem-capture only, RelWithDebInfo, -j2), once: a later run reuses the build.
+# (zem-capture only, RelWithDebInfo, with the presets' jobs), once: a later
+# run reuses the build.
 #
 # Each figure is measured for A, then B, then A again and so on, --rounds
 # times, so that whatever else the machine does falls on both alike; the
@@ -37,6 +38,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+source_dir=$root
+. "$root/scripts/build_settings.sh"
 
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 fail() { echo "bench: $*" >&2; exit 1; }
@@ -87,7 +90,7 @@ build_folder() {
     git -C "$root" archive "$commit" | tar -x -C "$place/src"
     cmake -S "$place/src" -B "$place/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$place/configure.log" 2>&1 ||
       fail "configuring $what failed: see $place/configure.log"
-    cmake --build "$place/build" -j2 --target zem-capture >"$place/build.log" 2>&1 ||
+    cmake --build "$place/build" --target zem-capture >"$place/build.log" 2>&1 ||
       fail "building $what failed: see $place/build.log"
     touch "$place/built"
   fi
