@@ -112,11 +112,14 @@ class ShowFrames : public ::testing::Test {
 // Frames at chosen moments, each found from the timeline as the show runs:
 // the first frame, the last frame of the opening with the lines parted, the
 // reveal half done, the first frame of the page cycle, a logo shatter under
-// way and the held page. No GL error arises over the first page cycle.
+// way and the held page. No GL error arises over the first page cycle. The
+// next logo shatter starts with the picture the cycle started with: the
+// pieces at rest hide the new page, and the scene target, which has carried
+// a page since, holds the logo again.
 TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   std::map<long, std::string> wanted{{0, "first"}};
   long cycleEnd = -1, phase2 = -1;
-  PngImage lastOfOpening, lastOfReveal;
+  PngImage lastOfOpening, lastOfReveal, cycleFirst;
   for (long frame = 0; cycleEnd < 0 || frame <= cycleEnd; ++frame) {
     ASSERT_LT(frame, 60L * 60) << "the first page cycle never ended";
     for (const ShowEvent& event : Step()) {
@@ -134,6 +137,12 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
     if (ShowPhase == PhaseOpening) lastOfOpening = ShrunkFrame();
     if (ShowPhase == PhaseTileReveal) lastOfReveal = ShrunkFrame();
+    if (frame == phase2) cycleFirst = ShrunkFrame();
+    if (frame == cycleEnd) {
+      const Difference d = Compare(ShrunkFrame(), cycleFirst);
+      EXPECT_LE(d.mean, 0.5) << "the second logo shatter's first frame";
+      EXPECT_LE(d.farShare, 0.001) << "the second logo shatter's first frame";
+    }
     const auto it = wanted.find(frame);
     if (it == wanted.end()) continue;
     const PngImage image = ShrunkFrame();
