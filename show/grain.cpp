@@ -16,7 +16,7 @@ int32_t GrainLayerIndex = 0;
 int32_t GrainStep = 0;
 float GrainClock = 0.0f;
 
-enum : int { GrainSize = 1024, GrainStripRows = 32 };
+enum : int { GrainSize = 1024 };
 
 // The noise's own generator: a 32-bit xorshift giving four bytes a step. Six
 // megabytes of C library rand() would cost more than the rest of set-up.
@@ -29,22 +29,14 @@ static uint32_t NextGrainWord() {
   return GrainSeed;
 }
 
-// Uniform bytes, row by row, left to right.
-static void FillNoise(unsigned char* bytes, int count) {
-  for (int i = 0; i < count; i += 4) {
-    const uint32_t word = NextGrainWord();
-    for (int k = 0; k < 4; ++k) bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
-  }
-}
-
-// The noise goes up a strip of rows at a time. A scratch block this small
-// comes from the heap; a block of a megabyte would come from the system, and
-// giving it back would raise the C library's bar for such blocks, so that
-// the 45 MB of echo lines that set-up asks for next would come from the heap
-// too and have to be cleared there, instead of arriving as fresh zero pages.
 void CreateGrainLayer(GrainLayer& layer) {
-  unsigned char* strip = static_cast<unsigned char*>(std::malloc(GrainSize * GrainStripRows));
-  if (!strip) return;
+  unsigned char* noise = static_cast<unsigned char*>(std::malloc(GrainSize * GrainSize));
+  if (!noise) return;
+  // Uniform bytes, row by row, left to right.
+  for (int i = 0; i < GrainSize * GrainSize; i += 4) {
+    const uint32_t word = NextGrainWord();
+    for (int k = 0; k < 4; ++k) noise[i + k] = static_cast<unsigned char>(word >> (8 * k));
+  }
 
   // Every pass magnifies the grain, each texel over 2 x 2 pixels, so it
   // needs no mipmaps.
@@ -55,14 +47,9 @@ void CreateGrainLayer(GrainLayer& layer) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GrainSize, GrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, GrainSize, GrainSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise);
   }
-  for (int row = 0; row < GrainSize; row += GrainStripRows) {
-    FillNoise(strip, GrainSize * GrainStripRows);
-    if (name != 0)
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, GrainSize, GrainStripRows, GL_LUMINANCE, GL_UNSIGNED_BYTE, strip);
-  }
-  std::free(strip);
+  std::free(noise);
 }
 
 // The extra time beyond 0.011 s is dropped, so up to about 90 frames per
