@@ -48,12 +48,6 @@ struct TargetRect {
 };
 constexpr int MostSpanRects = 4;
 
-// The logo scene in SceneTarget does not change while its pieces fall: the
-// span it was last drawn over, or an empty span once anything else has been
-// drawn there. The pieces only ever leave, so their span shrinks and the
-// logo is drawn once per shatter.
-static int LogoSceneSpan[4] = {0, 0, 0, 0};
-
 //----------------------------------------------------------------------------
 // Set-up
 //----------------------------------------------------------------------------
@@ -111,7 +105,6 @@ int SetUpShow() {
 
   if (!CreateRenderTarget(&SceneTarget, ShowTextureSize, ShowTextureSize))
     return SetUpFails("cannot make the scene render target");
-  for (int& edge : LogoSceneSpan) edge = 0;
 
   BuildPieces(LogoOnPieces);
 
@@ -203,10 +196,6 @@ void DrawLogoScene() {
                    TextureMirrored, GL_NEAREST, NoTextureOffset);
 }
 
-static int SpanHolds(const int outer[4], const int inner[4]) {
-  return outer[0] <= inner[0] && outer[1] <= inner[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
-}
-
 // Draws into SceneTarget the picture that the pieces carry. The stage's
 // 800 x 600 units are stretched over the 1024 x 1024 target, at positions
 // chosen so that the pieces show it where the screen pass draws it. Only the
@@ -252,34 +241,15 @@ static void RenderScenePass(const int span[4]) {
   glDisable(GL_SCISSOR_TEST);
   PopScreenOrtho();
   EndRenderTarget();
-  for (int k = 0; k < 4; ++k) LogoSceneSpan[k] = LogoOnPieces ? span[k] : 0;
 }
 
 // Draws onto the window what lies beneath, the 450 pieces and the frame.
 // RenderShow has cleared the window already.
-// What lies beneath the pieces is drawn only where they let it show: the
-// pieces at rest hide all of the band, those that have left uncover the box
-// PiecesUncover gives. Returns 0 when nothing beneath can show; else the
-// scissor holds the part of the band to draw.
-static int ClipToUncovered() {
-  int box[4];
-  if (!PiecesUncover(box)) return 0;
-  const int x0 = box[0] > StageBandX ? box[0] : StageBandX;
-  const int y0 = box[1] > StageBandY ? box[1] : StageBandY;
-  const int x1 = box[2] < StageBandX + StageBandWidth ? box[2] : StageBandX + StageBandWidth;
-  const int y1 = box[3] < StageBandY + StageBandHeight ? box[3] : StageBandY + StageBandHeight;
-  if (x0 >= x1 || y0 >= y1) return 0;
-  glScissor(x0, y0, x1 - x0, y1 - y0);
-  return 1;
-}
-
 static void RenderScreenPass() {
   glViewport(0, 0, DisplayWidth, DisplayHeight);
   ClipToStageBand();
 
-  if (!ClipToUncovered()) {
-    // The pieces at rest hide everything beneath them.
-  } else if (LogoOnPieces) {
+  if (LogoOnPieces) {
     // The text page on its grain; blending stays on from DrawGrain.
     DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -295,7 +265,6 @@ static void RenderScreenPass() {
     PopScreenOrtho();
   }
 
-  ClipToStageBand();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_DEPTH_TEST);
@@ -321,11 +290,9 @@ void RenderShow() {
     case PhaseTileReveal: RenderTileReveal(); break;
     case PhasePageCycle: {
       // The scene target is seen only through the pieces; while none can
-      // show (the held page) it is not drawn at all, nor while it still
-      // holds the logo scene where the pieces sample it.
+      // show (the held page) it is not drawn at all.
       int span[4];
-      if (PreparePieces(SceneTarget.width, span) > 0 && !(LogoOnPieces && SpanHolds(LogoSceneSpan, span)))
-        RenderScenePass(span);
+      if (PreparePieces(SceneTarget.width, span) > 0) RenderScenePass(span);
       RenderScreenPass();
       break;
     }
