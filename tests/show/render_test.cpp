@@ -137,11 +137,11 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
     if (ShowPhase == PhaseOpening) lastOfOpening = ShrunkFrame();
     if (ShowPhase == PhaseTileReveal) lastOfReveal = ShrunkFrame();
-    if (frame == phase2) cycleFirst = ShrunkFrame();
     if (frame == cycleEnd) {
       const Difference d = Compare(ShrunkFrame(), cycleFirst);
-      EXPECT_LE(d.mean, 0.5) << "the second logo shatter's first frame";
-      EXPECT_LE(d.farShare, 0.001) << "the second logo shatter's first frame";
+      const char* what = "the second logo shatter's first frame";
+      EXPECT_LE(d.mean, 0.5) << what;
+      EXPECT_LE(d.farShare, 0.001) << what;
     }
     const auto it = wanted.find(frame);
     if (it == wanted.end()) continue;
@@ -151,6 +151,7 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
     // scale of about 0.99.
     if (frame == phase2) {
       EXPECT_LE(Compare(image, lastOfReveal).mean, 4.0);
+      cycleFirst = image;
     }
   }
   // Written anew, nothing was compared: the run says so rather than pass.
