@@ -48,6 +48,12 @@ struct TargetRect {
 };
 constexpr int MostSpanRects = 4;
 
+// The logo scene in SceneTarget does not change while its pieces fall: the
+// span it was last drawn over, or an empty span once anything else has been
+// drawn there. The pieces only ever leave, so their span shrinks and the
+// logo is drawn once per shatter.
+static int LogoSceneSpan[4] = {0, 0, 0, 0};
+
 //----------------------------------------------------------------------------
 // Set-up
 //----------------------------------------------------------------------------
@@ -105,6 +111,7 @@ int SetUpShow() {
 
   if (!CreateRenderTarget(&SceneTarget, ShowTextureSize, ShowTextureSize))
     return SetUpFails("cannot make the scene render target");
+  for (int& edge : LogoSceneSpan) edge = 0;
 
   BuildPieces(LogoOnPieces);
 
@@ -196,6 +203,10 @@ void DrawLogoScene() {
                    TextureMirrored, GL_NEAREST, NoTextureOffset);
 }
 
+static int SpanHolds(const int outer[4], const int inner[4]) {
+  return outer[0] <= inner[0] && outer[1] <= inner[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
+}
+
 // Draws into SceneTarget the picture that the pieces carry. The stage's
 // 800 x 600 units are stretched over the 1024 x 1024 target, at positions
 // chosen so that the pieces show it where the screen pass draws it. Only the
@@ -241,6 +252,7 @@ static void RenderScenePass(const int span[4]) {
   glDisable(GL_SCISSOR_TEST);
   PopScreenOrtho();
   EndRenderTarget();
+  for (int k = 0; k < 4; ++k) LogoSceneSpan[k] = LogoOnPieces ? span[k] : 0;
 }
 
 // Draws onto the window what lies beneath, the 450 pieces and the frame.
@@ -290,9 +302,11 @@ void RenderShow() {
     case PhaseTileReveal: RenderTileReveal(); break;
     case PhasePageCycle: {
       // The scene target is seen only through the pieces; while none can
-      // show (the held page) it is not drawn at all.
+      // show (the held page) it is not drawn at all, nor while it still
+      // holds the logo scene where the pieces sample it.
       int span[4];
-      if (PreparePieces(SceneTarget.width, span) > 0) RenderScenePass(span);
+      if (PreparePieces(SceneTarget.width, span) > 0 && !(LogoOnPieces && SpanHolds(LogoSceneSpan, span)))
+        RenderScenePass(span);
       RenderScreenPass();
       break;
     }
