@@ -257,11 +257,29 @@ static void RenderScenePass(const int span[4]) {
 
 // Draws onto the window what lies beneath, the 450 pieces and the frame.
 // RenderShow has cleared the window already.
+// What lies beneath the pieces is drawn only where they let it show: the
+// pieces at rest hide all of the band, those that have left uncover the box
+// PiecesUncover gives. Returns 0 when nothing beneath can show; else the
+// scissor holds the part of the band to draw.
+static int ClipToUncovered() {
+  int box[4];
+  if (!PiecesUncover(box)) return 0;
+  const int x0 = box[0] > StageBandX ? box[0] : StageBandX;
+  const int y0 = box[1] > StageBandY ? box[1] : StageBandY;
+  const int x1 = box[2] < StageBandX + StageBandWidth ? box[2] : StageBandX + StageBandWidth;
+  const int y1 = box[3] < StageBandY + StageBandHeight ? box[3] : StageBandY + StageBandHeight;
+  if (x0 >= x1 || y0 >= y1) return 0;
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  return 1;
+}
+
 static void RenderScreenPass() {
   glViewport(0, 0, DisplayWidth, DisplayHeight);
   ClipToStageBand();
 
-  if (LogoOnPieces) {
+  if (!ClipToUncovered()) {
+    // The pieces at rest hide everything beneath them.
+  } else if (LogoOnPieces) {
     // The text page on its grain; blending stays on from DrawGrain.
     DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -277,6 +295,7 @@ static void RenderScreenPass() {
     PopScreenOrtho();
   }
 
+  ClipToStageBand();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_DEPTH_TEST);

@@ -13,6 +13,21 @@
 Piece Pieces[PieceCount];
 float FallAcceleration = 20.0f;
 
+namespace {
+
+// Where each piece lies in window pixels while it rests (x0, y0, x1, y1,
+// with a pixel of margin), known from the first frame that draws it at rest.
+// The pieces at rest are opaque and, drawn together, leave no pixel of the
+// band uncovered; a piece that has moved, or is not drawn, uncovers its box.
+int RestBoxes[PieceCount][4];
+bool RestBoxKnown[PieceCount];
+// This frame: whether the pieces hide everything beneath them, or else the
+// box (all known boxes of uncovering pieces together) that they may not.
+bool CoverWhole = false;
+int UncoveredBox[4];
+
+}  // namespace
+
 //----------------------------------------------------------------------------
 // Build
 //----------------------------------------------------------------------------
@@ -44,6 +59,7 @@ static void FillTexCoords(Piece& piece, const PieceShape& shape) {
 void BuildPieces(int32_t flag) {
   for (Piece& piece : Pieces) std::free(piece.texCoords);
   std::memset(Pieces, 0, sizeof Pieces);
+  std::memset(RestBoxKnown, 0, sizeof RestBoxKnown);
   FallAcceleration = 20.0f;
 
   // Each piece waits 0.01 s longer than the one before it in the chosen
@@ -267,6 +283,26 @@ void WidenSpan(int start, int end, int size, int span[4]) {
     }
 }
 
+// A piece rests until its first move takes it back from the depth it was
+// built at; until then it is opaque (PieceColor's alpha is exactly 1).
+bool Resting(const Piece& piece) { return piece.z == -19.0f; }
+
+// The window pixels that corners [start, end) reach, a pixel wider all round.
+void WindowBox(int start, int end, int box[4]) {
+  double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
+  const double size[2] = {StageWidth, StageHeight};
+  for (int i = start; i < end; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const double pixel = (PieceVertices[i].position[k] / PieceVertices[i].position[3] + 1.0) * 0.5 * size[k];
+      if (pixel < low[k]) low[k] = pixel;
+      if (pixel > high[k]) high[k] = pixel;
+    }
+  box[0] = static_cast<int>(std::floor(low[0])) - 1;
+  box[1] = static_cast<int>(std::floor(low[1])) - 1;
+  box[2] = static_cast<int>(std::ceil(high[0])) + 1;
+  box[3] = static_cast<int>(std::ceil(high[1])) + 1;
+}
+
 }  // namespace
 
 int PreparePieces(int size, int span[4]) {
@@ -275,13 +311,43 @@ int PreparePieces(int size, int span[4]) {
   span[0] = span[1] = size;
   span[2] = span[3] = 0;
   int count = 0;
-  for (const Piece& piece : Pieces) {
+  bool boxKnown = true;
+  int box[4] = {StageWidth, StageHeight, 0, 0};
+  for (int i = 0; i < PieceCount; ++i) {
+    const Piece& piece = Pieces[i];
     const int start = count;
     count = AppendPiece(piece, projection, count);
     WidenSpan(start, count, size, span);
+    if (Resting(piece) && count > start) {
+      WindowBox(start, count, RestBoxes[i]);
+      RestBoxKnown[i] = true;
+      continue;
+    }
+    if (!RestBoxKnown[i]) {
+      boxKnown = false;
+      continue;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (box[k] > RestBoxes[i][k]) box[k] = RestBoxes[i][k];
+      if (box[k + 2] < RestBoxes[i][k + 2]) box[k + 2] = RestBoxes[i][k + 2];
+    }
+  }
+  CoverWhole = boxKnown && box[0] >= box[2];
+  if (boxKnown) {
+    std::memcpy(UncoveredBox, box, sizeof box);
+  } else {
+    UncoveredBox[0] = UncoveredBox[1] = 0;
+    UncoveredBox[2] = StageWidth;
+    UncoveredBox[3] = StageHeight;
   }
   PreparedCount = count;
   return count;
+}
+
+int PiecesUncover(int box[4]) {
+  if (CoverWhole) return 0;
+  std::memcpy(box, UncoveredBox, sizeof UncoveredBox);
+  return 1;
 }
 
 // The corners are transformed and lit already, so GL draws them with

@@ -41,6 +41,13 @@ void PieceColor(const Piece& piece, float rgba[4]);
 // x0, y0, x1, y1, half-open and not wrapped (it may lie beyond either edge).
 // Returns the number of corners made; with none the span is empty.
 int PreparePieces(int size, int span[4]);
+// After PreparePieces: what the pieces of this frame leave to be seen of
+// what lies beneath them. The pieces at rest are opaque and together cover
+// the whole band, so only where a piece has left its place (or is not drawn)
+// can anything beneath show. Returns 0 when nothing can, else 1 with box set
+// to window pixels x0, y0, x1, y1 (half-open, GL's y upward) that hold every
+// such place.
+int PiecesUncover(int box[4]);
 // Draws in one draw, in array order, what PreparePieces made. Relies on the
 // state the screen pass sets: depth test, blending and the scene target's
 // texture bound and enabled. Leaves the viewport at the stage, the colour

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -243,6 +244,51 @@ TEST(PreparePieces, KeepsThePiecesThatCanShowAndTheTexelsTheySample) {
       EXPECT_LE(span[k], c.highest[k]) << c.what << " span " << k;
     }
   }
+}
+
+// What the pieces leave to be seen beneath them: nothing while all rest;
+// after the first piece has left, a box about its place only (a tetromino
+// is at most four cells of 32 pixels); the whole band once all have fallen;
+// the whole stage while a piece that was never drawn at rest may uncover
+// anything.
+TEST(PiecesUncover, OnlyWhereAPieceHasLeftItsPlace) {
+  int span[4], box[4];
+  BuildPieces(1);
+  PreparePieces(1024, span);
+  EXPECT_EQ(PiecesUncover(box), 0) << "all at rest";
+
+  // Piece 0 goes at once in array order; the others wait 0.01 s each.
+  MovePieces(1.0f / 60);
+  MovePieces(1.0f / 60);
+  ASSERT_NE(Pieces[0].z, -19.0f);
+  ASSERT_EQ(Pieces[2].z, -19.0f);
+  PreparePieces(1024, span);
+  ASSERT_EQ(PiecesUncover(box), 1) << "a piece has left";
+  EXPECT_GT(box[2] - box[0], 0);
+  EXPECT_LE(box[2] - box[0], 4 * 32 + 16);
+  EXPECT_LE(box[3] - box[1], 4 * 32 + 16);
+
+  for (Piece& p : Pieces) {
+    p.z = -29.0f;
+    p.y -= 300.0f;
+  }
+  PreparePieces(1024, span);
+  ASSERT_EQ(PiecesUncover(box), 1) << "all have moved";
+  EXPECT_LE(box[0], 0);
+  EXPECT_LE(box[1], 13);
+  EXPECT_GE(box[2], 800);
+  EXPECT_GE(box[3], 13 + 573);
+
+  // A piece without texture points is never drawn, so its place is unknown.
+  BuildPieces(1);
+  std::free(Pieces[200].texCoords);
+  Pieces[200].texCoords = nullptr;
+  PreparePieces(1024, span);
+  ASSERT_EQ(PiecesUncover(box), 1) << "a piece never drawn";
+  EXPECT_EQ(box[0], 0);
+  EXPECT_EQ(box[1], 0);
+  EXPECT_EQ(box[2], 800);
+  EXPECT_EQ(box[3], 600);
 }
 
 }  // namespace
