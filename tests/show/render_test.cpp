@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -158,7 +162,14 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   if (Updating()) GTEST_SKIP() << "the references were written anew, not compared";
 }
 
+// The resident size once the allocator has handed its free pages back: what
+// is live, not which free heap pages the driver's per-frame blocks happened
+// to touch so far (that alone moved the size by several megabytes from one
+// cycle to the next while the bytes in use stayed flat).
 long ResidentKiB() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))

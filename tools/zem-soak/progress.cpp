@@ -1,6 +1,10 @@
 // Progress lines and the memory figure.
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 
@@ -14,7 +18,13 @@ bool Shown = false;
 
 }  // namespace
 
+// Read once the allocator has handed its free pages back, so that the
+// figure follows what is live rather than which free heap pages the
+// driver's per-frame blocks have touched so far.
 long ResidentKiB() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   long pages = 0, resident = 0;
   std::FILE* file = std::fopen("/proc/self/statm", "r");
   if (!file) return 0;

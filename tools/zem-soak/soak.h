@@ -17,7 +17,8 @@ struct SoakOptions {
 int SoakShow(const SoakOptions& options, bool render);
 int SoakMusic(const SoakOptions& options);
 
-// Resident memory of the process in KiB.
+// Resident memory of the process in KiB, after the allocator has returned
+// its free pages.
 long ResidentKiB();
 
 // Progress for a person at a terminal: one line, rewritten, at most once a
