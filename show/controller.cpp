@@ -236,12 +236,12 @@ static void RenderScenePass(const int span[4]) {
       DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
                        TextureUnmirrored, GL_NEAREST, NoTextureOffset);
     } else {
-      // The grain is added onto black.
-      glClear(GL_COLOR_BUFFER_BIT);
+      // The grain covers the whole target, so nothing is cleared beneath it.
       // DrawGrain pushes its own projection; the stack must be one deep again.
       PopScreenOrtho();
       DrawGrain(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
       PushScreenOrtho(StageWidth, StageHeight);
+      glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
       DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
@@ -280,10 +280,11 @@ static void RenderScreenPass() {
   if (!ClipToUncovered()) {
     // The pieces at rest hide everything beneath them.
   } else if (LogoOnPieces) {
-    // The text page on its grain; blending stays on from DrawGrain.
+    // The text page on its grain.
     DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     PushScreenOrtho(StageWidth, StageHeight);
+    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
                      TextureUnmirrored, GL_NEAREST, NoTextureOffset);

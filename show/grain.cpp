@@ -69,10 +69,10 @@ void AnimateGrain(float dt) {
 }
 
 void DrawGrain(float x, float y, float width, float height, float s0, float t0, float s1, float t1) {
-  glEnable(GL_BLEND);
-  // Source times one plus destination times the fragment's alpha of 1: the
-  // tinted noise is added onto what is already there.
-  glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+  // The tinted noise is added onto black, source times one plus destination
+  // times the fragment's alpha of 1: that sum is the noise itself, so it is
+  // written without blending.
+  glDisable(GL_BLEND);
   glDisable(GL_LIGHTING);
 
   // 0.4 x 0.3 units over the whole viewport: the quad's thousandths make
