@@ -177,14 +177,18 @@ long ResidentKiB() {
   return -1;
 }
 
-// Resident KiB after each of eleven page cycles at 10 frames per second (a
-// cycle then takes about 230 frames; what could grow grows per cycle).
+// Resident KiB after each of the first twelve page cycles at 10 frames per
+// second (a cycle then takes about 230 frames; what could grow grows per
+// cycle), each read once the frame before has been drawn.
 std::vector<long> ResidentOverCycles(ShowFrames& show, bool render) {
   std::vector<long> resident;
-  for (long frame = 0; resident.size() < 11; ++frame) {
-    if (frame >= 10L * 60 * 10) break;
+  for (long frame = 0; resident.size() < 12; ++frame) {
+    if (frame >= 12L * 60 * 10) break;
     for (const ShowEvent& event : show.Step(1.0f / 10, render))
-      if (event.kind == ShowEventKind::LogoShatter) resident.push_back(ResidentKiB());
+      if (event.kind == ShowEventKind::LogoShatter) {
+        if (render) glFinish();
+        resident.push_back(ResidentKiB());
+      }
   }
   return resident;
 }
@@ -195,21 +199,26 @@ std::string Trace(const std::vector<long>& resident) {
   return trace;
 }
 
+// Growth over the ten cycles after the second, by which the show has built
+// all it reuses (the second shows a page the first did not).
+long GrowthAfterSecondCycle(const std::vector<long>& resident) { return resident.back() - resident[1]; }
+
 // The show allocates only when it rebuilds the pieces, and each rebuild
 // releases the arrays of the one before.
 TEST_F(ShowFrames, UpdatesKeepNoMemoryOverTenPageCycles) {
   const std::vector<long> resident = ResidentOverCycles(*this, false);
-  ASSERT_EQ(resident.size(), 11u) << "the page cycles stopped";
-  EXPECT_LE(resident.back() - resident.front(), 64) << Trace(resident);
+  ASSERT_EQ(resident.size(), 12u) << "the page cycles stopped";
+  EXPECT_LE(GrowthAfterSecondCycle(resident), 64) << Trace(resident);
 }
 
-// Drawn as well, the process still keeps its size: the driver's own caches
-// settle within a few megabytes, while a leak of the pieces' arrays alone
-// would add about a megabyte every cycle.
+// Drawn as well, the process still keeps its size: what the driver holds
+// between frames moves by a megabyte or two from one cycle to the next,
+// while a leak of the pieces' arrays alone would add about a megabyte every
+// cycle.
 TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
   const std::vector<long> resident = ResidentOverCycles(*this, true);
-  ASSERT_EQ(resident.size(), 11u) << "the page cycles stopped";
-  EXPECT_LE(resident.back() - resident.front(), 4096) << Trace(resident);
+  ASSERT_EQ(resident.size(), 12u) << "the page cycles stopped";
+  EXPECT_LE(GrowthAfterSecondCycle(resident), 4096) << Trace(resident);
 }
 
 }  // namespace
