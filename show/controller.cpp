@@ -95,6 +95,29 @@ static int SpanRects(const int span[4], TargetRect rects[MostSpanRects]) {
   return count;
 }
 
+// Set-up the opening does not need: the text pages, then the grain's
+// layers, one a frame.
+enum : int { LaterSetUpSteps = PageTextCount + GrainLayerCount };
+static int LaterSetUpDone = LaterSetUpSteps;
+
+static void DoLaterSetUpStep() {
+  const int step = LaterSetUpDone++;
+  if (step < PageTextCount)
+    RenderTextPage(PageTexts[step], PageTextLengths[step], step);
+  else
+    CreateGrainLayer(GrainLayers[step - PageTextCount]);
+}
+
+// While the opening runs, one step of the later set-up a frame, so that no
+// frame carries much of it; before anything else is drawn, all that is left.
+static void FinishSetUp() {
+  if (ShowPhase == PhaseOpening) {
+    if (LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
+    return;
+  }
+  while (LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
+}
+
 int SetUpShow() {
   InitTextureExt();
   if (!InitFramebufferExt()) return SetUpFails("no framebuffer objects: the scene render target cannot be made");
@@ -118,19 +141,17 @@ int SetUpShow() {
   PageStagingBuffer = static_cast<uint32_t*>(AllocZeroedBlock(StagingBytes));
   if (!PageStagingBuffer) return SetUpFails("cannot allocate the page staging block");
   PageIndex = 0;
-  PageCount = 0;
-  for (int page = 0; page < PageTextCount; ++page) {
-    RenderTextPage(PageTexts[page], PageTextLengths[page], PageCount);
-    PageCount += 1;
-  }
-
-  for (GrainLayer& layer : GrainLayers) CreateGrainLayer(layer);
+  PageCount = PageTextCount;
+  // The text pages and the grain are first drawn in the page cycle: they
+  // are made while the opening runs (FinishSetUp).
+  LaterSetUpDone = 0;
 
   // The fixed GL state; the pieces bring their own lighting.
   glEnable(GL_CULL_FACE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glAlphaFunc(GL_GREATER, 0.0f);
 
   // Starts the audio stream silently; the opening lets it play.
   LoadModule(PlatformMainWindow());
@@ -233,8 +254,10 @@ static void RenderScenePass(const int span[4]) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      glEnable(GL_ALPHA_TEST);
       DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
                        TextureUnmirrored, GL_NEAREST, NoTextureOffset);
+      glDisable(GL_ALPHA_TEST);
     } else {
       // The grain covers the whole target, so nothing is cleared beneath it.
       // DrawGrain pushes its own projection; the stack must be one deep again.
@@ -244,8 +267,10 @@ static void RenderScenePass(const int span[4]) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      glEnable(GL_ALPHA_TEST);
       DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
                        UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
+      glDisable(GL_ALPHA_TEST);
     }
   }
   glDisable(GL_BLEND);
@@ -286,8 +311,10 @@ static void RenderScreenPass() {
     PushScreenOrtho(StageWidth, StageHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
     DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
                      TextureUnmirrored, GL_NEAREST, NoTextureOffset);
+    glDisable(GL_ALPHA_TEST);
     PopScreenOrtho();
   } else {
     glDisable(GL_BLEND);
@@ -316,6 +343,7 @@ static void RenderScreenPass() {
 }
 
 void RenderShow() {
+  FinishSetUp();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   switch (ShowPhase) {
     case PhaseOpening: RenderOpening(); break;
