@@ -151,7 +151,6 @@ int SetUpShow() {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glAlphaFunc(GL_GREATER, 0.0f);
 
   // Starts the audio stream silently; the opening lets it play.
   LoadModule(PlatformMainWindow());
@@ -254,23 +253,20 @@ static void RenderScenePass(const int span[4]) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-      glEnable(GL_ALPHA_TEST);
       DrawTexturedQuad(448.0f, 226.0f, StageWidth, StageHeight, Unturned, static_cast<int>(LogoTexture), UnitScale,
                        TextureUnmirrored, GL_NEAREST, NoTextureOffset);
-      glDisable(GL_ALPHA_TEST);
     } else {
-      // The grain covers the whole target, so nothing is cleared beneath it.
+      // The grain is added onto black and covers the whole target: its own
+      // noise, with nothing cleared beneath it.
       // DrawGrain pushes its own projection; the stack must be one deep again.
       PopScreenOrtho();
-      DrawGrain(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+      DrawGrainOntoBlack(0.0f, 0.0f, StageWidth, StageHeight, 0.0f, 0.0f, 1.0f, 1.0f);
       PushScreenOrtho(StageWidth, StageHeight);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-      glEnable(GL_ALPHA_TEST);
       DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
                        UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
-      glDisable(GL_ALPHA_TEST);
     }
   }
   glDisable(GL_BLEND);
@@ -305,16 +301,14 @@ static void RenderScreenPass() {
   if (!ClipToUncovered()) {
     // The pieces at rest hide everything beneath them.
   } else if (LogoOnPieces) {
-    // The text page on its grain.
-    DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    // The text page on its grain; RenderShow has cleared the window black.
+    DrawGrainOntoBlack(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     PushScreenOrtho(StageWidth, StageHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
     DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
                      TextureUnmirrored, GL_NEAREST, NoTextureOffset);
-    glDisable(GL_ALPHA_TEST);
     PopScreenOrtho();
   } else {
     glDisable(GL_BLEND);

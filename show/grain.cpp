@@ -68,11 +68,18 @@ void AnimateGrain(float dt) {
   }
 }
 
-void DrawGrain(float x, float y, float width, float height, float s0, float t0, float s1, float t1) {
-  // The tinted noise is added onto black, source times one plus destination
-  // times the fragment's alpha of 1: that sum is the noise itself, so it is
-  // written without blending.
-  glDisable(GL_BLEND);
+static void DrawGrainQuad(float x, float y, float width, float height, float s0, float t0, float s1, float t1,
+                          int ontoBlack) {
+  if (ontoBlack) {
+    // Onto black the sum below is the noise itself: written without
+    // blending, nothing beneath is read.
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    // Source times one plus destination times the fragment's alpha of 1: the
+    // tinted noise is added onto what is already there.
+    glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+  }
   glDisable(GL_LIGHTING);
 
   // 0.4 x 0.3 units over the whole viewport: the quad's thousandths make
@@ -97,4 +104,12 @@ void DrawGrain(float x, float y, float width, float height, float s0, float t0, 
   glMatrixMode(GL_TEXTURE);
   glPopMatrix();
   PopScreenOrtho();
+}
+
+void DrawGrain(float x, float y, float width, float height, float s0, float t0, float s1, float t1) {
+  DrawGrainQuad(x, y, width, height, s0, t0, s1, t1, 0);
+}
+
+void DrawGrainOntoBlack(float x, float y, float width, float height, float s0, float t0, float s1, float t1) {
+  DrawGrainQuad(x, y, width, height, s0, t0, s1, t1, 1);
 }

@@ -22,6 +22,8 @@ extern float GrainClock;
 void CreateGrainLayer(GrainLayer& layer);
 // At most one step per update, once more than 0.011 s have gathered.
 void AnimateGrain(float dt);
-// One quad of tinted noise over the whole viewport, added onto black: it
-// replaces whatever the viewport held.
+// One quad of tinted noise added onto what is already drawn.
 void DrawGrain(float x, float y, float width, float height, float s0, float t0, float s1, float t1);
+// The same onto a viewport the caller has made black, where the sum is the
+// noise itself: the noise is written without blending.
+void DrawGrainOntoBlack(float x, float y, float width, float height, float s0, float t0, float s1, float t1);

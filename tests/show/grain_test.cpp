@@ -146,4 +146,33 @@ TEST_F(GrainGl, DrawAddsTheTintedNoise) {
   glDeleteTextures(1, &name);
 }
 
+// Onto black, the noise written without blending is the noise added:
+// every channel of the window, alpha too, comes out the same.
+TEST_F(GrainGl, OntoBlackMatchesTheNoiseAdded) {
+  InitTextureExt();
+  const uint32_t saved = GrainLayers[0].texture;
+  CreateGrainLayer(GrainLayers[0]);
+  ASSERT_NE(GrainLayers[0].texture, 0u);
+  ResetGrain();
+  for (uint32_t tint : {0u, 3u, 6u}) {
+    TintIndex = tint;
+    std::vector<unsigned char> added(800 * 600 * 4), written(800 * 600 * 4);
+    glViewport(0, 0, 800, 600);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawGrain(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, added.data());
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawGrainOntoBlack(0.0f, 0.0f, 1024.0f, 1024.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, written.data());
+    EXPECT_TRUE(added == written) << "tint " << tint;
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "tint " << tint;
+  }
+  const GLuint made = GrainLayers[0].texture;
+  glDeleteTextures(1, &made);
+  GrainLayers[0].texture = saved;
+  TintIndex = 0;
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace
