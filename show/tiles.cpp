@@ -7,9 +7,17 @@
 #include "show/show_state.h"
 #include "show/stage.h"
 
+#include <cmath>
+
 float RevealWait = 0.0f;
 int32_t RevealStarted = 0;
 float TileColors[TileRows][TileColumns][4];
+
+// The tiles' places in stage units, y downward: 64-unit squares from
+// (-50, -19), so that together they cover the window.
+constexpr float TileSize = 64.0f;
+static float TileX(int column) { return TileSize * column - 50.0f; }
+static float TileY(int row) { return TileSize * row - 19.0f; }
 
 void ResetTileColors() {
   for (auto& row : TileColors)
@@ -57,18 +65,53 @@ void UpdateTileReveal(float dt) {
     ShowPhase = PhasePageCycle;
 }
 
+// The tiles together cover the window, and a tile of alpha 1 hides what
+// lies beneath it. Sets the scissor to the part of the stage band inside
+// the box of the tiles that no longer hide it, a pixel wider all round;
+// returns 0 when every tile still does.
+static int ClipToUncoveredTiles() {
+  float left = StageWidth, top = StageHeight, right = 0.0f, bottom = 0.0f;
+  for (int r = 0; r < TileRows; ++r)
+    for (int c = 0; c < TileColumns; ++c) {
+      if (TileColors[r][c][3] == 1.0f) continue;
+      const float x = TileX(c), y = TileY(r);
+      if (x < left) left = x;
+      if (y < top) top = y;
+      if (x + TileSize > right) right = x + TileSize;
+      if (y + TileSize > bottom) bottom = y + TileSize;
+    }
+  if (right <= left) return 0;
+  // Window rows count up from the bottom, stage units down from the top.
+  int x0 = static_cast<int>(std::floor(left)) - 1;
+  int x1 = static_cast<int>(std::ceil(right)) + 1;
+  int y0 = StageHeight - static_cast<int>(std::ceil(bottom)) - 1;
+  int y1 = StageHeight - static_cast<int>(std::floor(top)) + 1;
+  if (x0 < StageBandX) x0 = StageBandX;
+  if (y0 < StageBandY) y0 = StageBandY;
+  if (x1 > StageBandX + StageBandWidth) x1 = StageBandX + StageBandWidth;
+  if (y1 > StageBandY + StageBandHeight) y1 = StageBandY + StageBandHeight;
+  if (x0 >= x1 || y0 >= y1) return 0;
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  return 1;
+}
+
 void RenderTileReveal() {
   PushScreenOrtho(StageWidth, StageHeight);
-  // Only the stage band, between the two white lines, is drawn on.
+  // Only the stage band, between the two white lines, is drawn on; the logo
+  // scene only where a tile lets it show.
   ClipToStageBand();
-  DrawLogoScene();
+  if (ClipToUncoveredTiles()) {
+    DrawLogoScene();
+    ClipToStageBand();
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int r = 0; r < TileRows; ++r)
     for (int c = 0; c < TileColumns; ++c) {
       const float* cell = TileColors[r][c];
-      DrawColorQuad(64.0f * c - 50.0f, 64.0f * r - 19.0f, -1.0f, cell[0], cell[1], cell[2], cell[3],
-                    64.0f, 64.0f);
+      // A tile faded out to alpha 0 blends to nothing.
+      if (cell[3] == 0.0f) continue;
+      DrawColorQuad(TileX(c), TileY(r), -1.0f, cell[0], cell[1], cell[2], cell[3], TileSize, TileSize);
     }
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
