@@ -276,24 +276,17 @@ static void RenderScenePass(const int span[4]) {
   for (int k = 0; k < 4; ++k) LogoSceneSpan[k] = LogoOnPieces ? span[k] : 0;
 }
 
-// Draws onto the window what lies beneath, the 450 pieces and the frame.
-// RenderShow has cleared the window already.
 // What lies beneath the pieces is drawn only where they let it show: the
 // pieces at rest hide all of the band, those that have left uncover the box
 // PiecesUncover gives. Returns 0 when nothing beneath can show; else the
 // scissor holds the part of the band to draw.
 static int ClipToUncovered() {
   int box[4];
-  if (!PiecesUncover(box)) return 0;
-  const int x0 = box[0] > StageBandX ? box[0] : StageBandX;
-  const int y0 = box[1] > StageBandY ? box[1] : StageBandY;
-  const int x1 = box[2] < StageBandX + StageBandWidth ? box[2] : StageBandX + StageBandWidth;
-  const int y1 = box[3] < StageBandY + StageBandHeight ? box[3] : StageBandY + StageBandHeight;
-  if (x0 >= x1 || y0 >= y1) return 0;
-  glScissor(x0, y0, x1 - x0, y1 - y0);
-  return 1;
+  return PiecesUncover(box) && ClipToStageBandBox(box);
 }
 
+// Draws onto the window what lies beneath, the 450 pieces and the frame.
+// RenderShow has cleared the window already.
 static void RenderScreenPass() {
   glViewport(0, 0, DisplayWidth, DisplayHeight);
   ClipToStageBand();

@@ -17,6 +17,10 @@ constexpr int StageBandHeight = 573;
 
 // Turns the scissor test on with the band as its rectangle.
 void ClipToStageBand();
+// Sets the scissor rectangle to the part of the band inside box (window
+// pixels x0, y0, x1, y1, half-open, y upward); returns 0, leaving the
+// scissor as it was, when that part is empty.
+int ClipToStageBandBox(const int box[4]);
 
 // The two white frame lines, inside a PushScreenOrtho(StageWidth,
 // StageHeight) that the caller has set. Leaves the state DrawScanLine leaves.

@@ -82,17 +82,11 @@ static int ClipToUncoveredTiles() {
     }
   if (right <= left) return 0;
   // Window rows count up from the bottom, stage units down from the top.
-  int x0 = static_cast<int>(std::floor(left)) - 1;
-  int x1 = static_cast<int>(std::ceil(right)) + 1;
-  int y0 = StageHeight - static_cast<int>(std::ceil(bottom)) - 1;
-  int y1 = StageHeight - static_cast<int>(std::floor(top)) + 1;
-  if (x0 < StageBandX) x0 = StageBandX;
-  if (y0 < StageBandY) y0 = StageBandY;
-  if (x1 > StageBandX + StageBandWidth) x1 = StageBandX + StageBandWidth;
-  if (y1 > StageBandY + StageBandHeight) y1 = StageBandY + StageBandHeight;
-  if (x0 >= x1 || y0 >= y1) return 0;
-  glScissor(x0, y0, x1 - x0, y1 - y0);
-  return 1;
+  const int box[4] = {static_cast<int>(std::floor(left)) - 1,
+                      StageHeight - static_cast<int>(std::ceil(bottom)) - 1,
+                      static_cast<int>(std::ceil(right)) + 1,
+                      StageHeight - static_cast<int>(std::floor(top)) + 1};
+  return ClipToStageBandBox(box);
 }
 
 void RenderTileReveal() {
