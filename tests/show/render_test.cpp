@@ -162,6 +162,20 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   if (Updating()) GTEST_SKIP() << "the references were written anew, not compared";
 }
 
+// The memory tests have the software rasteriser draw on the calling thread.
+// With its own threads, how many of its blocks are in flight at a reading,
+// and in which of the allocator's arenas they land, follows the timing: on a
+// loaded machine the size once stepped up by 7 MB within one cycle and
+// stayed there. Drawn on one thread, it moves by tens of kilobytes over
+// twelve cycles.
+class ShowMemory : public ShowFrames {
+ public:
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "0", 1);
+    ShowFrames::SetUp();
+  }
+};
+
 // The resident size once the allocator has handed its free pages back: what
 // is live, not which free heap pages the driver's per-frame blocks happened
 // to touch so far (that alone moved the size by several megabytes from one
@@ -205,20 +219,19 @@ long GrowthAfterSecondCycle(const std::vector<long>& resident) { return resident
 
 // The show allocates only when it rebuilds the pieces, and each rebuild
 // releases the arrays of the one before.
-TEST_F(ShowFrames, UpdatesKeepNoMemoryOverTenPageCycles) {
+TEST_F(ShowMemory, UpdatesKeepNoMemoryOverTenPageCycles) {
   const std::vector<long> resident = ResidentOverCycles(*this, false);
   ASSERT_EQ(resident.size(), 12u) << "the page cycles stopped";
   EXPECT_LE(GrowthAfterSecondCycle(resident), 64) << Trace(resident);
 }
 
-// Drawn as well, the process still keeps its size: what the driver holds
-// between frames moves by a megabyte or two from one cycle to the next,
-// while a leak of the pieces' arrays alone would add about a megabyte every
-// cycle.
-TEST_F(ShowFrames, MemoryDoesNotGrowOverTenPageCycles) {
+// Drawn as well, the process still keeps its size: it moves by tens of
+// kilobytes, while a leak of the pieces' arrays alone adds 0.7 MB every
+// cycle and a texture left behind each cycle one to four.
+TEST_F(ShowMemory, DoesNotGrowOverTenPageCycles) {
   const std::vector<long> resident = ResidentOverCycles(*this, true);
   ASSERT_EQ(resident.size(), 12u) << "the page cycles stopped";
-  EXPECT_LE(GrowthAfterSecondCycle(resident), 4096) << Trace(resident);
+  EXPECT_LE(GrowthAfterSecondCycle(resident), 1024) << Trace(resident);
 }
 
 }  // namespace
