@@ -4,16 +4,18 @@
 #include "gfx/gl.h"
 #include "gfx/primitives.h"
 
+#include <algorithm>
+
 void ClipToStageBand() {
   glEnable(GL_SCISSOR_TEST);
   glScissor(StageBandX, StageBandY, StageBandWidth, StageBandHeight);
 }
 
 int ClipToStageBandBox(const int box[4]) {
-  const int x0 = box[0] > StageBandX ? box[0] : StageBandX;
-  const int y0 = box[1] > StageBandY ? box[1] : StageBandY;
-  const int x1 = box[2] < StageBandX + StageBandWidth ? box[2] : StageBandX + StageBandWidth;
-  const int y1 = box[3] < StageBandY + StageBandHeight ? box[3] : StageBandY + StageBandHeight;
+  const int x0 = std::max(box[0], StageBandX);
+  const int y0 = std::max(box[1], StageBandY);
+  const int x1 = std::min(box[2], StageBandX + StageBandWidth);
+  const int y1 = std::min(box[3], StageBandY + StageBandHeight);
   if (x0 >= x1 || y0 >= y1) return 0;
   glScissor(x0, y0, x1 - x0, y1 - y0);
   return 1;

@@ -7,6 +7,7 @@
 #include "show/show_state.h"
 #include "show/stage.h"
 
+#include <algorithm>
 #include <cmath>
 
 float RevealWait = 0.0f;
@@ -74,11 +75,10 @@ static int ClipToUncoveredTiles() {
   for (int r = 0; r < TileRows; ++r)
     for (int c = 0; c < TileColumns; ++c) {
       if (TileColors[r][c][3] == 1.0f) continue;
-      const float x = TileX(c), y = TileY(r);
-      if (x < left) left = x;
-      if (y < top) top = y;
-      if (x + TileSize > right) right = x + TileSize;
-      if (y + TileSize > bottom) bottom = y + TileSize;
+      left = std::min(left, TileX(c));
+      top = std::min(top, TileY(r));
+      right = std::max(right, TileX(c) + TileSize);
+      bottom = std::max(bottom, TileY(r) + TileSize);
     }
   if (right <= left) return 0;
   // Window rows count up from the bottom, stage units down from the top.
