@@ -6,30 +6,86 @@
 #                [SECONDS <length of the ctest run>])
 #
 # A libFuzzer target built with clang under the address and undefined-
-# behaviour sanitizers, apart from the main build (which may use g++): it
-# compiles its own sources and those of the libraries it names. Each target
-# gets a small script, <build>/fuzz/<NAME>.cmake, that builds it and runs it:
-# ctest runs it for a bounded time over the seeds, and scripts/fuzz.sh runs
-# every such script for a long campaign.
+# behaviour sanitizers, apart from the main build (which may use g++): the
+# build compiles its own sources and those of the libraries it names, one
+# object a source through the build's compiler launcher (the compiler cache),
+# and links <build>/fuzz/<NAME>/<NAME>. Each target also gets a small script,
+# <build>/fuzz/<NAME>.cmake, that runs it: ctest runs it for a bounded time
+# over the seeds, and scripts/fuzz.sh runs every such script for a long
+# campaign.
 function(zem_add_fuzzer name)
   cmake_parse_arguments(F "" "DICT;SECONDS" "SOURCES;FROM;REPLACE;SEEDS;LINK" ${ARGN})
   if(ZEM_WINDOWS)
+    return()
+  endif()
+  find_program(ZEM_FUZZ_CLANGXX NAMES clang++ clang++-14)
+  if(NOT ZEM_FUZZ_CLANGXX)
+    if(ZEM_FULL_SUITE)
+      message(FATAL_ERROR "the fuzz target ${name} needs clang++ (Debian's clang)")
+    endif()
+    message(WARNING "no clang++: the fuzz target ${name} is left out")
     return()
   endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
   set(dir ${CMAKE_BINARY_DIR}/fuzz)
-  # Each library's folder, then its sources as the build lists them.
-  set(lists)
-  foreach(library IN LISTS F_FROM)
-    set(list ${dir}/${name}.${library}.sources)
-    file(GENERATE OUTPUT ${list}
-      CONTENT "$<TARGET_PROPERTY:${library},SOURCE_DIR>\n$<JOIN:$<TARGET_PROPERTY:${library},SOURCES>,\n>\n")
-    list(APPEND lists ${list})
+
+  # The sources: the target's own (relative to the calling folder), then
+  # every library's as its folder lists them, with the stand-ins of REPLACE
+  # (pairs of file name and replacement, relative to the source root).
+  set(sources)
+  foreach(path IN LISTS F_SOURCES)
+    get_filename_component(path ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${path})
   endforeach()
-  # Paths are relative to the calling folder.
-  foreach(kind SOURCES SEEDS DICT)
+  foreach(library IN LISTS F_FROM)
+    get_target_property(folder ${library} SOURCE_DIR)
+    get_target_property(listed ${library} SOURCES)
+    foreach(source IN LISTS listed)
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  set(replace ${F_REPLACE})
+  while(replace)
+    list(POP_FRONT replace file_name stand_in)
+    list(FILTER sources EXCLUDE REGEX "/${file_name}$")
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/${stand_in})
+  endwhile()
+  list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp)$")
+  list(REMOVE_DUPLICATES sources)
+
+  # One object a source, each an ordinary build step the compiler cache can
+  # serve; the folder names stay out of the objects, as in every build.
+  set(flags -std=c++20 -O1 -g -ffp-contract=off
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+            -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+  set(objects)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    set(object ${dir}/${name}/objects/${relative}.o)
+    get_filename_component(object_dir ${object} DIRECTORY)
+    file(MAKE_DIRECTORY ${object_dir})
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ZEM_FUZZ_CLANGXX} ${flags} -I${CMAKE_SOURCE_DIR}
+              -MD -MF ${object}.d -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      COMMENT "Building fuzz object ${name}/${relative}"
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+  set(binary ${dir}/${name}/${name})
+  add_custom_command(OUTPUT ${binary}
+    COMMAND ${ZEM_FUZZ_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} ${F_LINK} -o ${binary}
+    DEPENDS ${objects}
+    COMMENT "Linking fuzz target ${name}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${binary})
+
+  # The seeds and dictionary, relative to the calling folder.
+  foreach(kind SEEDS DICT)
     set(absolute)
     foreach(path IN LISTS F_${kind})
       get_filename_component(path ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -37,19 +93,17 @@ function(zem_add_fuzzer name)
     endforeach()
     set(F_${kind} "${absolute}")
   endforeach()
-  set(dict "${F_DICT}")
   file(WRITE ${dir}/${name}.cmake
     "set(FUZZ_NAME ${name})\n"
-    "set(FUZZ_ROOT \"${CMAKE_SOURCE_DIR}\")\n"
+    "set(FUZZ_BINARY \"${binary}\")\n"
     "set(FUZZ_WORK_DIR \"${dir}/${name}\")\n"
-    "set(FUZZ_LISTS \"${lists}\")\n"
-    "set(FUZZ_SOURCES \"${F_SOURCES}\")\n"
-    "set(FUZZ_REPLACE \"${F_REPLACE}\")\n"
     "set(FUZZ_SEEDS \"${F_SEEDS}\")\n"
-    "set(FUZZ_DICT \"${dict}\")\n"
-    "set(FUZZ_LINK \"${F_LINK}\")\n"
+    "set(FUZZ_DICT \"${F_DICT}\")\n"
     "include(\"${CMAKE_SOURCE_DIR}/cmake/run_fuzzer.cmake\")\n")
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DSECONDS=${F_SECONDS} -P ${dir}/${name}.cmake)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  # Each fuzzer is time-boxed: it takes one of ctest's slots, and ctest runs
+  # no more tests at once than the machine has cores, so it has a core of its
+  # own for its whole run and tries as many inputs as it would alone.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz PROCESSORS 1)
 endfunction()

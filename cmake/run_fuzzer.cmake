@@ -1,7 +1,6 @@
-# Builds one libFuzzer target with clang (address and undefined-behaviour
-# sanitizers) and runs it. Included by the per-target scripts that
-# zem_add_fuzzer writes, which set FUZZ_NAME, FUZZ_ROOT, FUZZ_WORK_DIR,
-# FUZZ_LISTS, FUZZ_SOURCES, FUZZ_REPLACE, FUZZ_SEEDS, FUZZ_DICT and FUZZ_LINK.
+# Runs one libFuzzer target that the build made. Included by the per-target
+# scripts that zem_add_fuzzer writes, which set FUZZ_NAME, FUZZ_BINARY,
+# FUZZ_WORK_DIR, FUZZ_SEEDS and FUZZ_DICT.
 #
 #   cmake -DSECONDS=<s> -P <target>.cmake
 #       a bounded run over the seeds; any crash, hang or sanitizer report
@@ -11,70 +10,13 @@
 #       libFuzzer's final statistics, and merges what it found back into
 #       <dir>/corpus, minimised; with -DQUIET=1 only the statistics and
 #       any fault report are printed
-#   cmake -DBUILD_ONLY=1 -P <target>.cmake
-#       only builds <work>/<name>
 cmake_minimum_required(VERSION 3.25)
 
-find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
-find_program(CCACHE ccache)
+set(binary ${FUZZ_BINARY})
+if(NOT EXISTS ${binary})
+  message(FATAL_ERROR "${FUZZ_NAME} is not built (build the target ${FUZZ_NAME} first)")
+endif()
 file(MAKE_DIRECTORY ${FUZZ_WORK_DIR}/corpus ${FUZZ_WORK_DIR}/artifacts)
-
-# The sources: the target's own, then every library's as its folder lists
-# them, with the stand-ins of REPLACE (pairs of file name and replacement).
-set(sources ${FUZZ_SOURCES})
-foreach(list IN LISTS FUZZ_LISTS)
-  file(STRINGS ${list} lines)
-  list(POP_FRONT lines folder)
-  foreach(source IN LISTS lines)
-    if(source STREQUAL "")
-      continue()
-    endif()
-    if(NOT IS_ABSOLUTE ${source})
-      set(source ${folder}/${source})
-    endif()
-    list(APPEND sources ${source})
-  endforeach()
-endforeach()
-set(replace ${FUZZ_REPLACE})
-while(replace)
-  list(POP_FRONT replace name stand_in)
-  list(FILTER sources EXCLUDE REGEX "/${name}$")
-  list(APPEND sources ${FUZZ_ROOT}/${stand_in})
-endwhile()
-list(FILTER sources INCLUDE REGEX "\\.(c|cc|cpp)$")
-list(REMOVE_DUPLICATES sources)
-
-# Rebuilt only when a source or header of the tree is newer than the binary.
-set(binary ${FUZZ_WORK_DIR}/${FUZZ_NAME})
-set(stale TRUE)
-if(EXISTS ${binary})
-  set(stale FALSE)
-  file(GLOB_RECURSE headers ${FUZZ_ROOT}/*.h)
-  foreach(file IN LISTS sources headers)
-    if(${file} IS_NEWER_THAN ${binary})
-      set(stale TRUE)
-      break()
-    endif()
-  endforeach()
-endif()
-if(stale)
-  message(STATUS "building ${FUZZ_NAME} with ${CLANGXX}")
-  set(launcher)
-  if(CCACHE)
-    set(launcher ${CCACHE})
-  endif()
-  execute_process(
-    COMMAND ${launcher} ${CLANGXX} -std=c++20 -O1 -g -ffp-contract=off
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-            -I${FUZZ_ROOT} ${sources} ${FUZZ_LINK} -o ${binary}
-    RESULT_VARIABLE built)
-  if(NOT built EQUAL 0)
-    message(FATAL_ERROR "${FUZZ_NAME} did not build")
-  endif()
-endif()
-if(BUILD_ONLY)
-  return()
-endif()
 
 # A generous timeout: an input that hangs never ends, and a busy machine can
 # hold a quick one up for seconds.

@@ -45,8 +45,8 @@ case $(cd "$(dirname "$corpus")" 2>/dev/null && pwd)/ in
   "$source_dir"/*) echo "fuzz.sh: the corpus must live outside the source tree" >&2; exit 2 ;;
 esac
 
-# Only the configure step of the main build is needed: it writes one
-# script per fuzz target.
+# The main build's configure writes one script per fuzz target; the build
+# makes the targets themselves.
 build=$build_root/fuzz-build
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mkdir -p "$corpus"
@@ -68,16 +68,15 @@ for script in "$build"/fuzz/*.cmake; do
   names+=("$name")
 done
 [ ${#names[@]} -gt 0 ] || { echo "fuzz.sh: no fuzz target named '$only'" >&2; exit 2; }
+# Built before any campaign starts, so that the compilers do not compete
+# with the campaigns.
+cmake --build "$build" --target "${names[@]}" >/dev/null
 
 status=0
 if [ $parallel = 1 ]; then
-  # Built one after another first, so that the compilers do not compete
-  # with the campaigns; then all run, each into a report of its own.
+  # All run at once, each into a report of its own.
   reports=$(mktemp -d)
   trap 'rm -rf "$reports"' EXIT
-  for name in "${names[@]}"; do
-    cmake -DBUILD_ONLY=1 -P "$build/fuzz/$name.cmake"
-  done
   # A campaign's running commentary is for a terminal; here only the
   # statistics and any fault report are kept.
   quiet=1
