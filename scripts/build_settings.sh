@@ -17,3 +17,20 @@ if [ -z "$ZEM_JOBS" ] || [ -z "$ZEM_WEB_NODE_PATH" ]; then
   echo "$0: cannot read the jobs and the NODE_PATH from $source_dir/CMakePresets.json" >&2
   exit 1
 fi
+
+# The compiler cache (ccache), kept under the user's cache folder and shared
+# by every clone on the machine: it compares compilers by their content, not
+# their time stamps, leaves the working folder out of what it compares
+# (every build maps the folder names out of its objects), and rewrites the
+# paths under the folder that holds both the tree and its build folders to
+# relative ones, so that a fresh clone laid out the same way takes the
+# objects of another. CCACHE_DISABLE=1 in the environment turns it off.
+zem_compiler_cache() {
+  local common=$source_dir
+  while [ "$common" != / ]; do
+    case $build_root/ in "$common"/*) break ;; esac
+    common=$(dirname "$common")
+  done
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+  export CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content CCACHE_BASEDIR=$common
+}

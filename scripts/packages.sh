@@ -14,8 +14,10 @@ ZEM_NATIVE_PACKAGES=(
 # fuzzing tools, zlib, libpng and FreeType for the asset tools, FFmpeg's
 # libraries for zem-capture's videos; python3 judges the end-to-end
 # screenshots, the sound and the decoded videos; ps (procps) sees that
-# nothing of the intro is left running.
+# nothing of the intro is left running; ccache, the compiler cache every
+# build of the test command goes through.
 ZEM_TEST_PACKAGES=(
+  ccache
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386
   xvfb xdotool x11-utils imagemagick ffmpeg sox

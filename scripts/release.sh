@@ -23,6 +23,9 @@ dist=$source_dir/dist
 log=$build_root/release.log
 me=release.sh
 . "$source_dir/scripts/build_settings.sh"
+# Through the compiler cache where one is installed, unless CCACHE_DISABLE
+# is set: the objects carry no folder names either way.
+zem_compiler_cache
 
 usage() {
   cat <<EOF

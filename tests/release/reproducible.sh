@@ -7,8 +7,10 @@
 # Then the first clone's packages are used as a person would
 # (check_packages.sh).
 #
-# No compiler cache: a cached object would hide a build folder that leaks
-# into the binaries.
+# The first clone may take its objects from the compiler cache; the second
+# builds every object afresh without it, so that two identical releases
+# still mean that a build from nothing reproduces the other (a cached object
+# cannot hide a build folder that leaks into the binaries).
 #
 # usage: reproducible.sh
 set -u
@@ -17,7 +19,6 @@ source_dir=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
-export CCACHE_DISABLE=1
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,11 +32,17 @@ for tree in "$first" "$second"; do
   git -C "$tree" checkout -q "$(git -C "$source_dir" rev-parse HEAD)" || fail "cannot check out HEAD"
 done
 
-# release TREE [ARG...]: release.sh in TREE, its stderr kept in $work/err.
+# release TREE [ARG...]: release.sh in TREE, its stderr kept in $work/err;
+# only the first clone's builds go through the compiler cache.
 release() {
-  local tree=$1
+  local tree=$1 cache=1
   shift
-  ZEM_BUILD_DIR=$tree-build "$tree/scripts/release.sh" "$@" 2>"$work/err"
+  [ "$tree" = "$first" ] || cache=0
+  if [ $cache = 1 ]; then
+    ZEM_BUILD_DIR=$tree-build "$tree/scripts/release.sh" "$@" 2>"$work/err"
+  else
+    CCACHE_DISABLE=1 ZEM_BUILD_DIR=$tree-build "$tree/scripts/release.sh" "$@" 2>"$work/err"
+  fi
 }
 
 # dist_is_unfinished TREE: no checksums and no half-written archive.
