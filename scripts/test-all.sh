@@ -23,7 +23,37 @@ if [ "${1:-}" = --help ]; then
   exit 0
 fi
 
-echo "== packages"
+# Where the time goes: each phase prints its wall time as it ends, and a
+# table of them closes the run. Suites that run side by side each have a
+# line of their own, and their group one more.
+phase_lines=()
+phase_name=
+run_started=$SECONDS
+# phase NAME: ends the phase that runs (if any) and begins NAME.
+phase() {
+  end_phase
+  phase_name=$1
+  phase_started=$SECONDS
+  echo "== $phase_name"
+}
+end_phase() {
+  [ -n "$phase_name" ] || return 0
+  record_phase "$phase_name" $((SECONDS - phase_started))
+  phase_name=
+}
+# record_phase NAME SECONDS
+record_phase() {
+  phase_lines+=("$(printf '%6d s  %s' "$2" "$1")")
+  echo "== $1: $2 s"
+}
+print_phases() {
+  end_phase
+  echo "== time by phase (wall clock)"
+  printf '%s\n' "${phase_lines[@]}"
+  printf '%6d s  %s\n' $((SECONDS - run_started)) "in all"
+}
+
+phase packages
 zem_as_root dpkg --add-architecture i386
 export DEBIAN_FRONTEND=noninteractive
 zem_as_root apt-get update
@@ -37,46 +67,55 @@ else
   runs_32bit=0
 fi
 
-echo "== wine prefixes"
+phase "wine prefixes"
 export WINEDEBUG=-all
 if [ $runs_32bit = 1 ]; then
   "$source_dir/cmake/wine_prefix.sh" wine "${WINEPREFIX:-$HOME/.wine}"
 fi
 "$source_dir/cmake/wine64.sh" --init
 
+# Every build compiles through the compiler cache; a second run, from any
+# clone laid out the same way, takes its objects from it.
+zem_compiler_cache
+ccache --zero-stats >/dev/null
+
 cd "$source_dir"
 for preset in linux windows windows64; do
-  echo "== build: $preset"
+  phase "build: $preset"
   # The full suite: a test whose programs are missing fails the configure.
   cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
   cmake --build "$build_root/$preset"
 done
 # The GL layer on shaders: its own tests and the frame references through
 # it, on an OpenGL ES 3 context.
-echo "== build: linux-gl-layer"
+phase "build: linux-gl-layer"
 cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
 cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
 # The browser build (Emscripten's optimiser finds Debian's acorn through
 # the preset's NODE_PATH).
-echo "== build: web"
+phase "build: web"
 cmake --preset web -B "$build_root/web"
 NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
+end_phase
+echo "== compiler cache: $(ccache --print-stats | awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 } $1 == "cache_miss" { misses = $2 } END { printf "%d hits, %d misses", hits, misses }')"
 
 # Each suite runs to its end whatever another found; a failing test prints
 # its own output where it fails (--output-on-failure), and the run ends with
-# one line per failed test naming it and its suite.
-failed=()
+# one line per failed test naming it and its suite. Failures are collected
+# in a file, so that suites running side by side can add theirs.
+failures=$(mktemp)
+logs=$(mktemp -d)
+trap 'rm -rf "$failures" "$logs"' EXIT
 # ctest_suite NAME BUILD-DIR [CTEST-ARGS...]
 ctest_suite() {
   local name=$1 dir=$2 test
   shift 2
-  echo "== tests: $name"
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
   if ! ctest --test-dir "$dir" --output-on-failure "$@"; then
     while IFS=: read -r _ test; do
-      failed+=("$name: $test")
+      echo "$name: $test" >>"$failures"
     done <"$dir/Testing/Temporary/LastTestsFailed.log"
-    [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || failed+=("$name: ctest itself failed")
+    [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || echo "$name: ctest itself failed" >>"$failures"
   fi
 }
 # suite NAME COMMAND...: a suite that is one command; its lines that begin
@@ -84,35 +123,72 @@ ctest_suite() {
 suite() {
   local name=$1 log line
   shift
-  echo "== tests: $name"
   log=$(mktemp)
   { "$@" 2>&1 || echo failed >"$log.failed"; } | tee "$log"
   if [ -e "$log.failed" ]; then
-    while read -r line; do line=${line#FAIL}; failed+=("$name: ${line#*[: ] }"); done < <(grep "^FAIL" "$log")
-    grep -q '^FAIL' "$log" || failed+=("$name")
+    while read -r line; do line=${line#FAIL}; echo "$name: ${line#*[: ] }" >>"$failures"; done < <(grep "^FAIL" "$log")
+    grep -q '^FAIL' "$log" || echo "$name" >>"$failures"
   fi
   rm -f "$log" "$log.failed"
 }
 
-ctest_suite linux "$build_root/linux"
-ctest_suite "windows64 (under 64-bit wine)" "$build_root/windows64"
+# The Linux suite has the machine to itself: its fuzzers each take one of
+# ctest's slots, a core apiece, and try as many inputs as they would alone.
+# The live-sound test then runs alone, on a machine our own tests do not
+# load, since it proves that the intro's sound never runs dry.
+phase "tests: linux"
+ctest_suite linux "$build_root/linux" -E '^e2e_live_sound$'
+phase "tests: linux, the live sound alone"
+ctest_suite linux "$build_root/linux" -R '^e2e_live_sound$'
+
+# The other suites share nothing with each other (each has its own build
+# folder and wine prefix; every X server, port and scratch folder is found
+# free when it starts), so they run side by side, each into its own log,
+# printed whole when it ends.
+# side_by_side NAME SUITE-FUNCTION ARGS...: starts one in the background.
+side_pids=()
+side_by_side() {
+  local name=$1 log=$logs/${#side_pids[@]}
+  shift
+  (
+    started=$SECONDS
+    "$@" >"$log" 2>&1
+    echo "$((SECONDS - started))" >"$log.seconds"
+  ) &
+  side_pids+=($!)
+  side_names+=("$name")
+}
+side_names=()
+phase "tests: the other suites, side by side"
+side_by_side "tests: windows64 (under 64-bit wine)" \
+  ctest_suite "windows64 (under 64-bit wine)" "$build_root/windows64"
 if [ $runs_32bit = 1 ]; then
-  ctest_suite "windows (under wine)" "$build_root/windows"
+  side_by_side "tests: windows (under wine)" ctest_suite "windows (under wine)" "$build_root/windows"
 else
   echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
-  ctest_suite "windows (executable check)" "$build_root/windows" -L static
+  side_by_side "tests: windows (executable check)" \
+    ctest_suite "windows (executable check)" "$build_root/windows" -L static
 fi
-ctest_suite linux-gl-layer "$build_root/linux-gl-layer"
-suite "web (headless Chromium)" \
+side_by_side "tests: linux-gl-layer" ctest_suite linux-gl-layer "$build_root/linux-gl-layer"
+side_by_side "tests: web (headless Chromium)" suite "web (headless Chromium)" \
   "$source_dir/tests/web/run_web_tests.sh" "$build_root/web/site" "$build_root/linux/tools/zem-music/zem-music"
+for i in "${!side_pids[@]}"; do
+  wait "${side_pids[$i]}" || true
+  echo "== ${side_names[$i]}"
+  cat "$logs/$i"
+  record_phase "${side_names[$i]}" "$(cat "$logs/$i.seconds" 2>/dev/null || echo 0)"
+done
+
 # The release: made twice from the committed tree in two clones and
 # compared, then its packages unpacked, installed and run.
+phase "tests: release (reproducible packages that work)"
 suite "release (reproducible packages that work)" bash "$source_dir/tests/release/reproducible.sh"
+print_phases
 
-if [ ${#failed[@]} -eq 0 ]; then
+if [ ! -s "$failures" ]; then
   echo "== all tests passed"
   exit 0
 fi
 echo "== some tests failed:" >&2
-for test in "${failed[@]}"; do echo "FAILED: $test" >&2; done
+while read -r test; do echo "FAILED: $test" >&2; done <"$failures"
 exit 1
