@@ -45,12 +45,14 @@ letterboxed() {
     python3 "$here/letterbox_check.py" "$E2E_WORK/shot.ppm" 2>>"$E2E_WORK/checks.log"
 }
 
-# run_windowed SCREEN: No on a screen of that size; sets id w h x y.
+# run_windowed SCREEN MINIMUM: No on a screen of that size; sets id w h x y
+# of the first window at least MINIMUM wide (the question box, scaled, is
+# narrower).
 run_windowed() {
   e2e_start_xvfb "$1"
   e2e_start_intro "$kind" "$program"
   e2e_answer "$kind" no
-  main=$(e2e_wait_window 60 '$2 >= 400') || e2e_fail "$scenario: no main window appeared"
+  main=$(e2e_wait_window 60 "\$2 >= $2") || e2e_fail "$scenario: no main window appeared"
   read -r id w h x y <<<"$main"
   echo "main window $id: client $w x $h at $x,$y"
 }
@@ -85,20 +87,20 @@ case $scenario in
   scaled)
     set_scale 144
     trap 'set_scale 96; e2e_cleanup' EXIT
-    run_windowed 1600x1200
+    run_windowed 1600x1200 640
     [ "$w $h" = "1200 900" ] || e2e_fail "client area is $w x $h, not 1200 x 900"
     e2e_take_keys "$id" 60 || e2e_fail "the window never took the keyboard"
     see_letterbox "$id"
     end_with_escape "$id" ;;
   small-screen)
-    run_windowed 640x480
+    run_windowed 640x480 500
     ((x >= 0 && y >= 0 && x + w <= 640 && y + h <= 480)) || e2e_fail "the window does not fit the 640 x 480 screen"
     e2e_take_keys "$id" 60 || e2e_fail "the window never took the keyboard"
     see_letterbox "$id"
     end_with_escape "$id" ;;
   no-sound)
     export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv,winecoreaudio.drv=d"
-    run_windowed 1024x768
+    run_windowed 1024x768 640
     [ "$w $h" = "800 600" ] || e2e_fail "client area is $w x $h, not 800 x 600"
     e2e_take_keys "$id" 60 || e2e_fail "the window never took the keyboard"
     see_letterbox "$id"
