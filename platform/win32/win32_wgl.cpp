@@ -107,8 +107,10 @@ void PlatformSwapBuffers() {
 void* PlatformGetProcAddress(const char* name) {
   // wglGetProcAddress knows only extension entry points; the GL 1.1 ones are
   // exported by opengl32.dll itself.
+  // Some drivers answer an unknown name with 1, 2, 3 or -1 instead of null.
   void* address = reinterpret_cast<void*>(wglGetProcAddress(name));
-  if (address != nullptr) return address;
+  const intptr_t value = reinterpret_cast<intptr_t>(address);
+  if (value != 0 && value != 1 && value != 2 && value != 3 && value != -1) return address;
   HMODULE library = GetModuleHandleA("opengl32.dll");
   return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
