@@ -80,7 +80,11 @@ case $scenario in
     read -r id w h x y <<<"$main"
     echo "main window $id: $w x $h at $x,$y"
     [ "$w $h $x $y" = "1280 1024 0 0" ] || e2e_fail "the window does not cover the 1280x1024 screen"
-    [ "$(e2e_zem_windows | awk '$2 >= 640' | wc -l)" = 1 ] || e2e_fail "more than one main window"
+    # One main window: any other large "ZEM" window is wine's own inside it.
+    e2e_zem_windows | awk '$2 >= 640 {print $1}' | while read -r other; do
+      e2e_window_within "$other" "$id" || e2e_window_within "$id" "$other" ||
+        e2e_fail "a second main window: $(e2e_zem_windows | tr '\n' ';')"
+    done || exit 1
     e2e_take_keys "$id" 60 || e2e_fail "the fullscreen window never kept the keyboard"
     see_letterbox "$id"
     end_with_escape "$id" ;;
