@@ -41,9 +41,10 @@ int CreateMainWindow() {
       if (!SetDisplayMode(DisplayWidth, DisplayHeight, DisplayBits)) {
         DisplayBits = 16;
         if (!SetDisplayMode(DisplayWidth, DisplayHeight, DisplayBits)) {
-          // The display was never changed: only the window goes.
-          PlatformUndoWindow();
-          return 0;
+          // No depth is offered: the display keeps the desktop's mode and
+          // the window covers it, the stage letterboxed in its centre.
+          // Re-activation asks for the first depth again.
+          DisplayBits = 32;
         }
       }
     }

@@ -17,7 +17,8 @@ extern int32_t CursorShown;
 // ---------------------------------------------------------------------------
 
 // Asks the start-up question, creates the window, sets the display mode in
-// fullscreen (colour depth 32, then 24, then 16), chooses the pixel format
+// fullscreen (colour depth 32, then 24, then 16; when none is offered the
+// window covers the desktop's own mode), chooses the pixel format
 // (depth bits 24, then 32, then 16) and makes the GL context current.
 // Returns 1 when the window and a current context exist; 0 after Cancel or
 // any failure, with everything it made undone.

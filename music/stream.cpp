@@ -18,6 +18,9 @@ int ThreadStarted;
 
 constexpr uint32_t PassMilliseconds = 10;
 
+// 1 from a lost buffer's return until a pass has refilled all of it.
+int BufferEmptied;
+
 }  // namespace
 
 int StartAudioStream(void* window, void (*tick)()) {
@@ -30,26 +33,48 @@ int StartAudioStream(void* window, void (*tick)()) {
   if (!SoundDevicePlay()) return 0;
   StreamStopping.store(0);
   LastWritePosition = 0;
+  BufferEmptied = 0;
   ThreadStarted = StartSoundThread(AudioThread);
   return 1;
 }
 
-void AudioPass() {
-  if (MusicRunning.load(std::memory_order_acquire) == 0) return;
+namespace {
+
+// Locks what the next fill writes: the bytes played since the last pass,
+// round the end of the buffer; the whole buffer from the play cursor on
+// while the device's buffer has come back empty.
+int LockPassed(uint8_t** first, uint32_t* firstBytes, uint8_t** second, uint32_t* secondBytes) {
   SoundDeviceGetPlayCursor(&PlayCursor);
-  // The bytes played since the last pass, round the end of the buffer.
+  if (BufferEmptied) LastWritePosition = static_cast<int32_t>(PlayCursor);
   int32_t n = static_cast<int32_t>(PlayCursor) - LastWritePosition;
   if (n < 0) n += static_cast<int32_t>(SoundBufferBytes);
+  if (BufferEmptied) n = static_cast<int32_t>(SoundBufferBytes);
+  const int locked = SoundDeviceLock(static_cast<uint32_t>(LastWritePosition), static_cast<uint32_t>(n), first,
+                                     firstBytes, second, secondBytes);
+  LastWritePosition = static_cast<int32_t>(PlayCursor);
+  return locked;
+}
+
+}  // namespace
+
+void AudioPass() {
+  if (MusicRunning.load(std::memory_order_acquire) == 0) return;
   uint8_t* first = nullptr;
   uint8_t* second = nullptr;
   uint32_t firstBytes = 0;
   uint32_t secondBytes = 0;
-  const int locked = SoundDeviceLock(static_cast<uint32_t>(LastWritePosition), static_cast<uint32_t>(n),
-                                     &first, &firstBytes, &second, &secondBytes);
-  LastWritePosition = static_cast<int32_t>(PlayCursor);
+  int locked = LockPassed(&first, &firstBytes, &second, &secondBytes);
+  // A lost buffer comes back empty. What it held is not played again and
+  // the music does not go back: the whole buffer is refilled with the music
+  // from where the writer stands.
+  if (locked == SoundLockLost) {
+    BufferEmptied = 1;
+    locked = LockPassed(&first, &firstBytes, &second, &secondBytes);
+  }
   // Nothing is written without a lock; the tick countdown runs on across
   // the two regions.
-  if (!locked) return;
+  if (locked != 1) return;
+  BufferEmptied = 0;
   if (first) FillAudio(first, firstBytes);
   if (second) FillAudio(second, secondBytes);
   SoundDeviceUnlock(first, firstBytes, second, secondBytes);

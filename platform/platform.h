@@ -4,7 +4,7 @@
 // sound device) and nothing else of the platform: no windows.h, SDL.h, EGL or
 // dsound.h. Each executable links exactly one backend:
 //   win32/      the Windows intro: Win32 window and question, WGL, DirectSound
-//   sdl/        the Linux intro: SDL2 window and question, stage framebuffer
+//   sdl/        the Linux intro: SDL2 window and question, GL context
 //   offscreen/  tests and tools: EGL surfaceless context, virtual sound device
 //   web/        the browser intro: the page's question and canvas, WebGL 2
 //               through the GL layer, a ring the page's audio worklet plays
@@ -138,17 +138,21 @@ enum : int32_t { AnswerCancel = 0, AnswerNo = 1, AnswerYes = 2 };
 int32_t PlatformAskFullscreen();
 
 // Creates the visible window titled "ZEM" for a client area of width x height
-// (clamped to the screen), popup and topmost in fullscreen, framed and
+// (scaled by the monitor's scale where the backend knows it, and kept within
+// the screen's usable area), popup and topmost in fullscreen, framed and
 // centred when windowed.
 int PlatformCreateWindow(int32_t fullscreen, int32_t width, int32_t height);
 // Shows (1) or hides (0) the mouse cursor.
 void PlatformShowCursor(int32_t show);
-// Requests width x height x bits at 60 Hz.
+// Requests width x height x bits at 60 Hz, else at any rate the display
+// offers, as a temporary change that the system undoes when the process
+// ends, however it ends. On 0 the display keeps the mode it had.
 int PlatformSetDisplayMode(int32_t width, int32_t height, int32_t bits);
 // Returns to the desktop's own display mode.
 void PlatformRestoreDisplayMode();
-// Puts the created window in its place: over the whole display mode in
-// fullscreen, at its centred framed position when windowed.
+// Puts the created window in its place: over its whole monitor, at whatever
+// mode it shows, in fullscreen; at its centred framed position when
+// windowed.
 void PlatformPlaceWindow();
 // Refreshes the backend's record of the display mode in force.
 void PlatformReadDisplayMode();
@@ -203,7 +207,9 @@ int64_t PlatformCounterFrequency();
 // or eglGetProcAddress underneath).
 void* PlatformGetProcAddress(const char* name);
 
-// The framebuffer object that stands for the window: 0 on Windows and on the
-// offscreen backend, the 800 x 600 stage framebuffer of the SDL backend.
+// The framebuffer object that stands for the window: 0 offscreen and in the
+// browser, the 800 x 600 stage framebuffer of the SDL and Windows backends
+// (0 on Windows where the context has no framebuffer objects: the show then
+// draws straight into the window).
 // Code that returns from a render target binds this instead of assuming 0.
 unsigned PlatformWindowFramebuffer();

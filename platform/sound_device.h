@@ -39,7 +39,11 @@ int SoundDeviceGetPlayCursor(uint32_t* cursor);
 // Makes `bytes` bytes from `offset` writable. When the request runs past the
 // end of the buffer, the second region starts at offset 0; otherwise the
 // second region is null with length 0. Nothing may be written outside the
-// regions granted. A request of 0 bytes fails.
+// regions granted. A request of 0 bytes fails. SoundLockLost instead of 1:
+// the device had lost the buffer (DirectSound, when another program takes
+// the device) and has it back, playing, with nothing of what it held;
+// nothing is granted, and the writer refills the whole buffer.
+enum : int { SoundLockLost = 2 };
 int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* firstBytes,
                     uint8_t** second, uint32_t* secondBytes);
 

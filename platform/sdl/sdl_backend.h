@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/stage_fit.h"
-#include "platform/stage_size.h"
+#include "platform/stage.h"
 
 // The window and its GL context; null until made and again once released.
 extern SDL_Window* MainWindow;
@@ -27,13 +26,3 @@ int TerminationDuringQuestion();
 // Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);
-
-// Whether a stage with depthBits of depth is complete on the current context.
-int StageFormatUsable(int32_t depthBits);
-// Builds the stage with depthBits of depth; 1 when it is complete.
-int CreateStage(int32_t depthBits);
-// The stage's framebuffer name (0 before CreateStage).
-unsigned StageFramebuffer();
-// Scales the stage into the drawable of drawableWidth x drawableHeight,
-// centred with black bars to keep 4:3, and leaves the stage bound again.
-void PresentStage(int drawableWidth, int drawableHeight);

@@ -55,6 +55,7 @@ void PlatformSwapBuffers() {
   int height = 0;
   SDL_GL_GetDrawableSize(MainWindow, &width, &height);
   PresentStage(width, height);
+  SDL_GL_SwapWindow(MainWindow);
 }
 
 void* PlatformGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -1,11 +1,13 @@
 // DirectSound sound device: one looping secondary buffer of 44100 bytes of
 // 16-bit stereo at 44100 Hz, with the cooperative level set on the intro's
-// window. The streaming thread is a Win32 thread above normal priority.
+// window, restored and played again when another program has taken it. The
+// streaming thread is a Win32 thread above normal priority.
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
 
 #include "platform/sound_device.h"
+#include "platform/win32/sound_dsound_hook.h"
 
 namespace {
 
@@ -48,6 +50,52 @@ void CountUnderrun(DWORD cursor, LARGE_INTEGER now) {
   }
 }
 
+// A lost buffer (another program took the device) is restored at once, and
+// while that fails, tried again at most this often.
+constexpr DWORD RestoreIntervalMilliseconds = 1000;
+DWORD RestoreTriedAt;
+int RestoreFailing;
+
+BufferHook Hook;
+
+// The hook's answer in place of the buffer's, or DS_OK to let the buffer
+// answer.
+HRESULT Faulted(BufferCall call, const void* data = nullptr, DWORD bytes = 0) {
+  if (Hook == nullptr) return DS_OK;
+  switch (Hook(call, static_cast<const uint8_t*>(data), bytes)) {
+    case BufferAnswer::Fail: return E_FAIL;
+    case BufferAnswer::Lost: return DSERR_BUFFERLOST;
+    default: return DS_OK;
+  }
+}
+
+int BufferIsLost() {
+  DWORD status = 0;
+  const HRESULT hooked = Faulted(BufferCall::GetStatus);
+  if (hooked == DSERR_BUFFERLOST) return 1;
+  if (hooked != DS_OK || SoundBuffer->GetStatus(&status) != DS_OK) return 0;
+  return (status & DSBSTATUS_BUFFERLOST) != 0;
+}
+
+// Gives a lost buffer its memory back and plays it again; 1 when it plays.
+// Its contents are gone: the writer refills all of it.
+int RestoreBuffer() {
+  const DWORD now = GetTickCount();
+  if (RestoreFailing && now - RestoreTriedAt < RestoreIntervalMilliseconds) return 0;
+  RestoreTriedAt = now;
+  RestoreFailing = 1;
+  HRESULT result = Faulted(BufferCall::Restore);
+  if (result == DS_OK) result = SoundBuffer->Restore();
+  if (result != DS_OK) return 0;
+  result = Faulted(BufferCall::Play);
+  if (result == DS_OK) result = SoundBuffer->Play(0, 0, DSBPLAY_LOOPING);
+  if (result != DS_OK) return 0;
+  RestoreFailing = 0;
+  // The stall count starts again with the next refill.
+  Refilled = 0;
+  return 1;
+}
+
 DWORD WINAPI RunThread(LPVOID) {
   ThreadRoutine();
   return 0;
@@ -81,6 +129,7 @@ int SoundDeviceOpen(void* window) {
   QueryPerformanceFrequency(&CounterFrequency);
   Refilled = 0;
   Underruns = 0;
+  RestoreFailing = 0;
   return 1;
 }
 
@@ -91,7 +140,9 @@ int SoundDevicePlay() {
 
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   DWORD play = 0;
-  if (!SoundBuffer || SoundBuffer->GetCurrentPosition(&play, nullptr) != DS_OK) return 0;
+  if (!SoundBuffer || Faulted(BufferCall::GetPosition) != DS_OK ||
+      SoundBuffer->GetCurrentPosition(&play, nullptr) != DS_OK)
+    return 0;
   QueryPerformanceCounter(&CursorReadAt);
   CountUnderrun(play, CursorReadAt);
   LastCursor = play;
@@ -101,13 +152,19 @@ int SoundDeviceGetPlayCursor(uint32_t* cursor) {
 
 int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* firstBytes,
                     uint8_t** second, uint32_t* secondBytes) {
-  // Not every DirectSound refuses an empty lock (wine grants one).
-  if (!SoundBuffer || bytes == 0) return 0;
+  if (!SoundBuffer) return 0;
+  // Not every DirectSound refuses an empty lock (wine grants one). A lost
+  // buffer stops, so its cursor stands still and the writer asks for
+  // nothing: its state tells.
+  if (bytes == 0) return BufferIsLost() && RestoreBuffer() ? SoundLockLost : 0;
   void* a = nullptr;
   void* b = nullptr;
   DWORD aBytes = 0;
   DWORD bBytes = 0;
-  if (SoundBuffer->Lock(offset, bytes, &a, &aBytes, &b, &bBytes, 0) != DS_OK) return 0;
+  HRESULT result = Faulted(BufferCall::Lock, nullptr, bytes);
+  if (result == DS_OK) result = SoundBuffer->Lock(offset, bytes, &a, &aBytes, &b, &bBytes, 0);
+  if (result == DSERR_BUFFERLOST) return RestoreBuffer() ? SoundLockLost : 0;
+  if (result != DS_OK) return 0;
   *first = static_cast<uint8_t*>(a);
   *firstBytes = aBytes;
   *second = static_cast<uint8_t*>(b);
@@ -117,6 +174,8 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
 
 void SoundDeviceUnlock(uint8_t* first, uint32_t firstBytes, uint8_t* second, uint32_t secondBytes) {
   if (!SoundBuffer) return;
+  Faulted(BufferCall::Unlock, first, firstBytes);
+  if (second != nullptr) Faulted(BufferCall::Unlock, second, secondBytes);
   SoundBuffer->Unlock(first, firstBytes, second, secondBytes);
   // Everything up to the last cursor read is refilled.
   RefilledAt = CursorReadAt;
@@ -158,3 +217,5 @@ void JoinSoundThread() {
 }
 
 void SoundSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+
+void SetBufferHook(BufferHook hook) { Hook = hook; }

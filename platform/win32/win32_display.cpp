@@ -10,6 +10,16 @@ DEVMODEA DisplayMode;
 
 static_assert(sizeof(DEVMODEA) == 156, "the ANSI DEVMODE record is 156 bytes");
 
+// Asks whether the display takes the mode (CDS_TEST changes nothing), then
+// sets it with CDS_FULLSCREEN: a temporary change, so the desktop's windows
+// and icons are not rearranged for it, and the system gives the desktop its
+// own mode back when the process ends, however it ends.
+int TryMode(DWORD fields) {
+  DisplayMode.dmFields = fields;
+  if (ChangeDisplaySettingsA(&DisplayMode, CDS_TEST) != DISP_CHANGE_SUCCESSFUL) return 0;
+  return ChangeDisplaySettingsA(&DisplayMode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+}
+
 }  // namespace
 
 int PlatformSetDisplayMode(int32_t width, int32_t height, int32_t bits) {
@@ -18,13 +28,19 @@ int PlatformSetDisplayMode(int32_t width, int32_t height, int32_t bits) {
   DisplayMode.dmPelsHeight = static_cast<DWORD>(height);
   DisplayMode.dmBitsPerPel = static_cast<DWORD>(bits);
   DisplayMode.dmDisplayFrequency = 60;
-  DisplayMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
-  // Flags 0: a dynamic change, neither stored in the registry nor marked
-  // CDS_FULLSCREEN.
-  return ChangeDisplaySettingsA(&DisplayMode, 0) == DISP_CHANGE_SUCCESSFUL ? 1 : 0;
+  // 60 Hz first; then whatever rate the display offers at that size.
+  const DWORD size = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  SwitchingMode = 1;
+  const int set = TryMode(size | DM_DISPLAYFREQUENCY) || TryMode(size);
+  SwitchingMode = 0;
+  return set;
 }
 
-void PlatformRestoreDisplayMode() { ChangeDisplaySettingsA(nullptr, 0); }
+void PlatformRestoreDisplayMode() {
+  SwitchingMode = 1;
+  ChangeDisplaySettingsA(nullptr, 0);
+  SwitchingMode = 0;
+}
 
 void PlatformReadDisplayMode() {
   DisplayMode.dmSize = sizeof(DEVMODEA);

@@ -1,6 +1,7 @@
-// Windows backend: device context, pixel format, WGL context, buffer swap and
-// GL entry points.
+// Windows backend: device context, pixel format, WGL context, the stage, the
+// buffer swap and GL entry points.
 #include "platform/platform.h"
+#include "platform/stage.h"
 #include "platform/win32/win32_backend.h"
 
 HDC MainDC;
@@ -27,6 +28,7 @@ PIXELFORMATDESCRIPTOR MainPixelFormat = {
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the pixel format record is 40 bytes");
 
 int MainPixelFormatIndex;
+int32_t MainDepthBits;
 
 typedef BOOL(WINAPI* SwapIntervalFunction)(int interval);
 SwapIntervalFunction SwapIntervalProc;
@@ -40,6 +42,7 @@ int PlatformGetDeviceContext() {
 
 int PlatformChoosePixelFormat(int32_t depthBits) {
   MainPixelFormat.cDepthBits = static_cast<BYTE>(depthBits);
+  MainDepthBits = depthBits;
   MainPixelFormatIndex = ChoosePixelFormat(MainDC, &MainPixelFormat);
   return MainPixelFormatIndex != 0 ? 1 : 0;
 }
@@ -51,7 +54,13 @@ int PlatformSetPixelFormat() {
 int PlatformCreateContext() {
   MainGLContext = wglCreateContext(MainDC);
   if (MainGLContext == nullptr) return 0;
-  return wglMakeCurrent(MainDC, MainGLContext) ? 1 : 0;
+  if (!wglMakeCurrent(MainDC, MainGLContext)) return 0;
+  // The show draws into the stage, which is scaled into the window at each
+  // swap. A context without framebuffer objects (Windows' own GL 1.1
+  // renderer) draws straight into the window instead: one to one at
+  // 800 x 600, in the lower left corner of a larger window.
+  CreateStage(MainDepthBits);
+  return 1;
 }
 
 void PlatformUndoWindow() {
@@ -64,11 +73,14 @@ void PlatformUndoWindow() {
 }
 
 void PlatformCloseWindow() {
+  DeleteStage();
   wglMakeCurrent(MainDC, nullptr);
   wglDeleteContext(MainGLContext);
   ReleaseDC(MainWindow, MainDC);
   DestroyWindow(MainWindow);
   ShowCursor(TRUE);
+  // The display may sleep again.
+  SetThreadExecutionState(ES_CONTINUOUS);
   MainGLContext = nullptr;
   MainDC = nullptr;
   MainWindow = nullptr;
@@ -83,15 +95,24 @@ void PlatformSetSwapInterval(int32_t interval) {
   if (SwapIntervalProc != nullptr) SwapIntervalProc(interval);
 }
 
-void PlatformSwapBuffers() { SwapBuffers(MainDC); }
+void PlatformSwapBuffers() {
+  if (StageFramebuffer() != 0) {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(MainWindow, &client);
+    PresentStage(client.right - client.left, client.bottom - client.top);
+  }
+  SwapBuffers(MainDC);
+}
 
 void* PlatformGetProcAddress(const char* name) {
   // wglGetProcAddress knows only extension entry points; the GL 1.1 ones are
   // exported by opengl32.dll itself.
+  // Some drivers answer an unknown name with 1, 2, 3 or -1 instead of null.
   void* address = reinterpret_cast<void*>(wglGetProcAddress(name));
-  if (address != nullptr) return address;
+  const intptr_t value = reinterpret_cast<intptr_t>(address);
+  if (value != 0 && value != 1 && value != 2 && value != 3 && value != -1) return address;
   HMODULE library = GetModuleHandleA("opengl32.dll");
   return library != nullptr ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
 
-unsigned PlatformWindowFramebuffer() { return 0; }
+unsigned PlatformWindowFramebuffer() { return StageFramebuffer(); }

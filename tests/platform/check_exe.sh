@@ -1,7 +1,12 @@
 #!/bin/bash
 # Checks that a Windows intro is a GUI executable of the given word size
-# (PE32 for Intel 80386, or PE32+ for x86-64) whose imports are only DLLs
-# that every Windows installation has.
+# (PE32 for Intel 80386, or PE32+ for x86-64) with address space layout
+# randomisation and no-execute data (and 64-bit addresses throughout on
+# x86-64), whose manifest makes it aware of each monitor's scale, names the
+# Windows versions it was made for and the common controls of version 6 and
+# asks for no more rights than its user's, and whose imports are only DLLs
+# that every Windows installation has (the newer scale functions are looked
+# up as it runs).
 #
 # usage: check_exe.sh 32|64 ZEM.EXE
 set -euo pipefail
@@ -20,14 +25,39 @@ grep -q "^Magic[[:space:]]*$magic" <<<"$headers" || { echo "$exe: not a $kind im
 grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers" || { echo "$exe: not a GUI program" >&2; exit 1; }
 echo "$exe: $kind, $arch, GUI"
 
-allowed='^(kernel32|user32|gdi32|opengl32|msvcrt|dsound|winmm|advapi32|ole32)\.dll$'
 status=0
+refuse() { echo "$exe: $*" >&2; status=1; }
+
+flags='DYNAMIC_BASE NX_COMPAT'
+[ "$bits" = 64 ] && flags="$flags HIGH_ENTROPY_VA"
+for flag in $flags; do
+  grep -q "^[[:space:]]*$flag\$" <<<"$headers" || refuse "DllCharacteristics lacks $flag"
+done
+echo "flags $flags"
+
+# The manifest: a resource of type 24 (RT_MANIFEST) at the top of the
+# resource directory, the one XML document in the file, stored as written.
+grep -Eq '^[0-9a-f]+   Entry: ID: 0x000018,' <<<"$headers" || refuse "has no manifest resource"
+manifest=$(LC_ALL=C sed -n '/<assembly /,/<\/assembly>/p' "$exe" | LC_ALL=C tr -d '\000')
+[ -n "$manifest" ] || refuse "has no application manifest"
+need() {
+  if grep -q -- "$2" <<<"$manifest"; then echo "manifest: $1"; else refuse "manifest lacks $1 ($2)"; fi
+}
+need "per-monitor v2 scale awareness" '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>'
+need "the system's scale before Windows 10" '<dpiAware[^>]*>true</dpiAware>'
+need "Windows 7" 'supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"'
+need "Windows 8" 'supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"'
+need "Windows 8.1" 'supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"'
+need "Windows 10 and 11" 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'
+need "common controls 6" 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'
+need "the invoker's rights" 'requestedExecutionLevel level="asInvoker"'
+
+allowed='^(kernel32|user32|gdi32|opengl32|msvcrt|dsound|winmm|advapi32|ole32)\.dll$'
 while read -r dll; do
   lower=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
   echo "imports $lower"
   if ! grep -Eq "$allowed" <<<"$lower"; then
-    echo "$exe: imports $dll, which is not a Windows system DLL" >&2
-    status=1
+    refuse "imports $dll, which is not a Windows system DLL"
   fi
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 exit $status

@@ -1,9 +1,17 @@
-// SDL backend: the stage, an 800 x 600 framebuffer the show draws into as if
-// it were the window. Each frame it is scaled into the window's drawable,
-// centred with black bars so 4:3 holds on any screen, high-DPI included.
-#include "platform/sdl/sdl_backend.h"
+// The stage: an 800 x 600 framebuffer the show draws into as if it were the
+// window, scaled into the window at each present.
+#include "platform/stage.h"
 
-#include <SDL_opengl.h>
+// gl.h needs the calling convention macros of windows.h on Windows; the
+// platform room defines them itself, as gfx/gl.h does for the rooms above.
+#if defined(_WIN32) && !defined(APIENTRY)
+#define APIENTRY __stdcall
+#define WINGDIAPI __declspec(dllimport)
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -25,25 +33,29 @@ GLuint Stage;
 GLuint StageColour;
 GLuint StageDepth;
 
+// The core name (GL 3.0, ARB_framebuffer_object), else the EXT one
+// (EXT_framebuffer_object and EXT_framebuffer_blit, with the same
+// enumerants), which older Windows drivers offer alone.
 template <typename Function>
-int Load(Function* function, const char* name) {
-  *function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+int Load(Function* function, const char* name, const char* extName) {
+  *function = reinterpret_cast<Function>(PlatformGetProcAddress(name));
+  if (*function == nullptr) *function = reinterpret_cast<Function>(PlatformGetProcAddress(extName));
   return *function != nullptr;
 }
 
-// The framebuffer calls of GL 3.0 (or ARB_framebuffer_object), fetched once.
+// The framebuffer calls, fetched once per context's lifetime of the process.
 int LoadCalls() {
   if (Calls.blitFramebuffer != nullptr) return 1;
-  return Load(&Calls.genFramebuffers, "glGenFramebuffers") &&
-         Load(&Calls.deleteFramebuffers, "glDeleteFramebuffers") &&
-         Load(&Calls.bindFramebuffer, "glBindFramebuffer") &&
-         Load(&Calls.genRenderbuffers, "glGenRenderbuffers") &&
-         Load(&Calls.deleteRenderbuffers, "glDeleteRenderbuffers") &&
-         Load(&Calls.bindRenderbuffer, "glBindRenderbuffer") &&
-         Load(&Calls.renderbufferStorage, "glRenderbufferStorage") &&
-         Load(&Calls.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-         Load(&Calls.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-         Load(&Calls.blitFramebuffer, "glBlitFramebuffer");
+  return Load(&Calls.genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT") &&
+         Load(&Calls.deleteFramebuffers, "glDeleteFramebuffers", "glDeleteFramebuffersEXT") &&
+         Load(&Calls.bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT") &&
+         Load(&Calls.genRenderbuffers, "glGenRenderbuffers", "glGenRenderbuffersEXT") &&
+         Load(&Calls.deleteRenderbuffers, "glDeleteRenderbuffers", "glDeleteRenderbuffersEXT") &&
+         Load(&Calls.bindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT") &&
+         Load(&Calls.renderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT") &&
+         Load(&Calls.framebufferRenderbuffer, "glFramebufferRenderbuffer", "glFramebufferRenderbufferEXT") &&
+         Load(&Calls.checkFramebufferStatus, "glCheckFramebufferStatus", "glCheckFramebufferStatusEXT") &&
+         Load(&Calls.blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
 }
 
 GLenum DepthFormat(int32_t depthBits) {
@@ -52,13 +64,6 @@ GLenum DepthFormat(int32_t depthBits) {
     case 32: return GL_DEPTH_COMPONENT32;
     default: return GL_DEPTH_COMPONENT24;
   }
-}
-
-void DeleteStage() {
-  if (Stage != 0) Calls.deleteFramebuffers(1, &Stage);
-  if (StageColour != 0) Calls.deleteRenderbuffers(1, &StageColour);
-  if (StageDepth != 0) Calls.deleteRenderbuffers(1, &StageDepth);
-  Stage = StageColour = StageDepth = 0;
 }
 
 // Builds colour and depth storage and the framebuffer; leaves it bound.
@@ -80,6 +85,13 @@ int BuildStage(int32_t depthBits) {
 
 }  // namespace
 
+void DeleteStage() {
+  if (Stage != 0) Calls.deleteFramebuffers(1, &Stage);
+  if (StageColour != 0) Calls.deleteRenderbuffers(1, &StageColour);
+  if (StageDepth != 0) Calls.deleteRenderbuffers(1, &StageDepth);
+  Stage = StageColour = StageDepth = 0;
+}
+
 int StageFormatUsable(int32_t depthBits) {
   if (!LoadCalls()) return 0;
   const int usable = BuildStage(depthBits);
@@ -89,7 +101,12 @@ int StageFormatUsable(int32_t depthBits) {
 }
 
 int CreateStage(int32_t depthBits) {
-  if (!LoadCalls() || !BuildStage(depthBits)) return 0;
+  if (!LoadCalls()) return 0;
+  if (!BuildStage(depthBits)) {
+    Calls.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    DeleteStage();
+    return 0;
+  }
   glViewport(0, 0, StageWidth, StageHeight);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -98,8 +115,8 @@ int CreateStage(int32_t depthBits) {
 
 unsigned StageFramebuffer() { return Stage; }
 
-void PresentStage(int drawableWidth, int drawableHeight) {
-  const StageRect rect = FitStage(drawableWidth, drawableHeight);
+void PresentStage(int windowWidth, int windowHeight) {
+  const StageRect rect = FitStage(windowWidth, windowHeight);
 
   // The show's scissor, write mask and clear colour stay as it left them.
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -117,7 +134,7 @@ void PresentStage(int drawableWidth, int drawableHeight) {
   const GLenum filter = (rect.width == StageWidth && rect.height == StageHeight) ? GL_NEAREST : GL_LINEAR;
   Calls.blitFramebuffer(0, 0, StageWidth, StageHeight, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height,
                         GL_COLOR_BUFFER_BIT, filter);
-  SDL_GL_SwapWindow(MainWindow);
+  // The swap shows the window's framebuffer whichever is bound.
   Calls.bindFramebuffer(GL_FRAMEBUFFER, Stage);
 
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
