@@ -6,13 +6,15 @@
 // succeeds; the player keeps refilling the bytes that the play cursor has
 // just passed. Backends:
 //   win32/      DirectSound: a secondary buffer of exactly this shape
-//   sdl/        SDL2 audio: the callback plays a ring of this size and
-//               moves the play cursor on as it consumes it
-//   offscreen/  the virtual device: the cursor moves only when its caller
-//               advances it (sound_virtual.h); the thread is not started,
-//               the caller runs the stream's passes itself
-//   web/        a ring whose cursor the page moves by the sound its audio
-//               worklet has used; the frame loop runs the stream's passes
+//   sdl/        SDL2 audio: the callback plays the ring of sound_ring.h
+//               and moves the play cursor on as it consumes it; a removed
+//               device is replaced under the ring
+//   offscreen/  the virtual device: the same ring, whose cursor moves only
+//               when its caller advances it (sound_virtual.h); the thread
+//               is not started, the caller runs the stream's passes itself
+//   web/        the same ring, whose cursor the page moves by the sound its
+//               audio worklet has used; the frame loop runs the stream's
+//               passes
 // Each executable links exactly one of them. Operations that can fail
 // return 1 on success and 0 on failure.
 #pragma once
@@ -55,7 +57,8 @@ void SoundDeviceClose();
 
 // How often the device has played bytes that the writer had not refilled
 // since they last sounded: the writer fell a whole buffer behind the play
-// cursor, and a turn of stale sound went out. Each stall counts once, however
+// cursor (the ring's devices play silence there, DirectSound a turn of
+// stale sound). Each stall counts once, however
 // long it lasts. Nothing counts before the first refill (the silent buffer
 // of a stream that has not started is not a stall). Counted from
 // SoundDeviceOpen; readable from any thread.

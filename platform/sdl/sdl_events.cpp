@@ -1,7 +1,9 @@
 // SDL backend: the event queue, fed through the shell's event table, and the
-// quit request.
+// quit request. The poll also keeps the sound device (sound_sdl.h): it sees
+// the device's removal first and tries a lost one again on time.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sound_sdl.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ int TranslateEvent(const SDL_Event& sdlEvent, WindowEvent* event) {
 }
 
 void DispatchEvent(const SDL_Event& sdlEvent) {
+  WatchSoundDevice(sdlEvent);
   WindowEvent event;
   if (!TranslateEvent(sdlEvent, &event)) return;
   const WindowEventResult result = HandleWindowEvent(event);
@@ -53,6 +56,7 @@ void DispatchEvent(const SDL_Event& sdlEvent) {
 }  // namespace
 
 int32_t PlatformTakeMessage() {
+  RetrySoundDevice();
   SDL_Event event;
   if (!SDL_PollEvent(&event)) return MessageNone;
   if (QuitRequestEvent != 0 && event.type == QuitRequestEvent) return MessageQuit;
@@ -70,7 +74,15 @@ void PlatformDrainMessages() {
   while (SDL_PollEvent(&event)) DispatchEvent(event);
 }
 
-void PlatformWaitMessage() { SDL_WaitEvent(nullptr); }
+// A lost sound device is tried again while the window waits, too.
+void PlatformWaitMessage() {
+  const int32_t retry = SoundDeviceRetryWait();
+  if (retry < 0) {
+    SDL_WaitEvent(nullptr);
+  } else {
+    SDL_WaitEventTimeout(nullptr, retry);
+  }
+}
 
 void PostQuit() {
   if (QuitRequestEvent == 0) return;

@@ -1,5 +1,5 @@
-// Web backend: the sound device is a ring in memory whose play cursor the
-// page moves. Each frame the page says how many frames of sound it wants
+// Web backend: the sound device is the ring of sound_ring.h, whose play
+// cursor the page moves. Each frame the page says how many frames of sound it wants
 // (what its audio worklet has used up, or the time gone by when the browser
 // plays no sound); the cursor moves on by that much, the bytes it passed go
 // to the page, and the stream's pass refills them for the next round, as a
@@ -11,27 +11,18 @@
 // the routine's loop left half done (a pass has ended before the sleep, and
 // the routine holds nothing that needs undoing).
 #include "platform/sound_device.h"
+#include "platform/sound_ring.h"
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-alignas(4) uint8_t Ring[SoundBufferBytes];
+// The bytes one pump hands the page.
 alignas(4) uint8_t Passed[SoundBufferBytes];
-uint32_t Cursor;
-// Bytes played since the device opened, the cursor unwrapped; the play count
-// at the last cursor read; the count up to which the ring holds refilled
-// sound (0 before the first refill); and the stall last counted.
-uint64_t Played;
-uint64_t PlayedAtCursor;
-uint64_t FreshUntil;
-uint64_t StallCounted;
-uint32_t Underruns;
 int Opened;
 int Playing;
 void (*StreamRoutine)();
@@ -46,10 +37,7 @@ EM_JS(void, PageSoundStop, (), { Module.zem.soundStop(); });
 }  // namespace
 
 int SoundDeviceOpen(void*) {
-  std::memset(Ring, 0, sizeof Ring);
-  Cursor = 0;
-  Played = PlayedAtCursor = FreshUntil = StallCounted = 0;
-  Underruns = 0;
+  ResetSoundRing();
   Playing = 0;
   Opened = 1;
   return 1;
@@ -63,29 +51,17 @@ int SoundDevicePlay() {
 
 int SoundDeviceGetPlayCursor(uint32_t* cursor) {
   if (!Opened) return 0;
-  *cursor = Cursor;
-  PlayedAtCursor = Played;
+  *cursor = SoundRingCursor();
   return 1;
 }
 
 int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* firstBytes, uint8_t** second,
                     uint32_t* secondBytes) {
-  if (!Opened || bytes == 0 || bytes > SoundBufferBytes || offset >= SoundBufferBytes) return 0;
-  const uint32_t tail = SoundBufferBytes - offset;
-  *first = Ring + offset;
-  if (bytes <= tail) {
-    *firstBytes = bytes;
-    *second = nullptr;
-    *secondBytes = 0;
-  } else {
-    *firstBytes = tail;
-    *second = Ring;
-    *secondBytes = bytes - tail;
-  }
-  return 1;
+  if (!Opened) return 0;
+  return LockSoundRing(offset, bytes, first, firstBytes, second, secondBytes);
 }
 
-void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) { FreshUntil = PlayedAtCursor + SoundBufferBytes; }
+void SoundDeviceUnlock(uint8_t*, uint32_t, uint8_t*, uint32_t) { UnlockSoundRing(); }
 
 // The page's console says when the sound fell behind, as the desktop's
 // stderr does.
@@ -93,11 +69,12 @@ void SoundDeviceClose() {
   Opened = 0;
   Playing = 0;
   PageSoundStop();
-  if (Underruns != 0)
-    std::fprintf(stderr, "zem: the sound fell behind %u time%s\n", Underruns, Underruns == 1 ? "" : "s");
+  const uint32_t underruns = SoundRingUnderruns();
+  if (underruns != 0)
+    std::fprintf(stderr, "zem: the sound fell behind %u time%s\n", underruns, underruns == 1 ? "" : "s");
 }
 
-uint32_t SoundDeviceUnderruns() { return Underruns; }
+uint32_t SoundDeviceUnderruns() { return SoundRingUnderruns(); }
 
 int StartSoundThread(void (*routine)()) {
   StreamRoutine = routine;
@@ -125,20 +102,7 @@ void PumpWebSound() {
   const uint32_t most = SoundBufferBytes / SoundFrameBytes;
   if (frames > most) frames = most;
   if (frames == 0) return;
-  const uint32_t bytes = frames * SoundFrameBytes;
-  if (FreshUntil != 0 && Played + bytes > FreshUntil && StallCounted != FreshUntil) {
-    StallCounted = FreshUntil;
-    ++Underruns;
-  }
-  Played += bytes;
-  const uint32_t tail = SoundBufferBytes - Cursor;
-  if (bytes <= tail) {
-    std::memcpy(Passed, Ring + Cursor, bytes);
-  } else {
-    std::memcpy(Passed, Ring + Cursor, tail);
-    std::memcpy(Passed + tail, Ring, bytes - tail);
-  }
-  Cursor = (Cursor + bytes) % SoundBufferBytes;
+  PlaySoundRing(Passed, frames * SoundFrameBytes);
   if (StreamRoutine && setjmp(PassEnded) == 0) {
     InsidePass = 1;
     StreamRoutine();

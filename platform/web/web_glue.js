@@ -139,8 +139,14 @@ Module.zem = (function () {
     var phase = 0;          // resampler position between source frames
     var last = [0, 0];      // the source frame before the current chunk
     var clockMark = -1;
+    var serial = 0;         // chunks handed to the node, each numbered
     // The test hook of the page's ?test&record-sound: every frame handed over.
     var recording = page.test && page.recordSound ? [] : null;
+    // The test hook of the page's ?test: which chunk the node said it was
+    // playing, each time it said how far it had played, and how many of
+    // those words had come when the context last began to run.
+    var heard = page.test ? [] : null;
+    var heardAtRun = 0;
 
     function start() {
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -152,12 +158,13 @@ Module.zem = (function () {
         try { context = new Context(); } catch (e2) { context = null; return; }
       }
       rate = context.sampleRate;
+      context.addEventListener('statechange', stateChanged);
       context.resume().catch(function () {});
       if (context.audioWorklet && window.AudioWorkletNode) {
         context.audioWorklet.addModule(page.workletUrl).then(function () {
           var worklet = new AudioWorkletNode(context, 'zem-sound', {
             numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
-          worklet.port.onmessage = function (e) { played = e.data; };
+          worklet.port.onmessage = function (e) { reported(e.data[0], e.data[1]); };
           worklet.connect(context.destination);
           node = worklet;
         }).catch(useScriptProcessor);
@@ -178,7 +185,7 @@ Module.zem = (function () {
         player = new window.ZemChunkPlayer();
         processor.onaudioprocess = function (e) {
           player.play(e.outputBuffer.getChannelData(0), e.outputBuffer.getChannelData(1));
-          played = player.played;
+          reported(player.played, player.serial);
         };
         processor.connect(context.destination);
         node = processor;
@@ -187,6 +194,34 @@ Module.zem = (function () {
     }
 
     function live() { return node !== null && context.state === 'running'; }
+
+    // The node's word: frames used so far, and the chunk it was playing.
+    function reported(frames, chunk) {
+      played = frames;
+      if (heard) heard.push(chunk);
+    }
+
+    // The browser suspends a running context by itself (another tab takes
+    // the sound, a phone call interrupts it, the autoplay rule), as the page
+    // does for a hidden tab. What waits in the player would be stale by the
+    // time it sounds, so it goes; the context is asked to run again at the
+    // next gesture on the page (the one thing a browser always allows) or
+    // when the page is shown again.
+    function stateChanged() {
+      if (heard && context && context.state === 'running') heardAtRun = heard.length;
+      if (!context || context.state === 'running' || context.state === 'closed') return;
+      if (!node) return;
+      if (node.port) node.port.postMessage('drop');
+      else player.drop();
+    }
+    function resumeOnGesture() {
+      if (context && context.state !== 'running' && context.state !== 'closed' && !document.hidden)
+        context.resume().catch(function () {});
+    }
+    ['keydown', 'pointerdown', 'touchend'].forEach(function (kind) {
+      window.addEventListener(kind, resumeOnGesture, true);
+    });
+    window.addEventListener('pageshow', resumeOnGesture);
 
     // Source frames wanted now.
     function wanted() {
@@ -234,6 +269,7 @@ Module.zem = (function () {
       }
       var out = resample(left, right);
       sent += out[0].length;
+      out.push(++serial);
       if (node.port) node.port.postMessage(out, [out[0].buffer, out[1].buffer]);
       else player.push(out);
     }
@@ -246,6 +282,22 @@ Module.zem = (function () {
       pause: function () { if (context) context.suspend().catch(function () {}); },
       resume: function () { if (context) context.resume().catch(function () {}); clockMark = now(); },
       recorded: function () { return recording; },
+      heard: function () { return heard; },
+      heardAtRun: function () { return heardAtRun; },
+      // A suspension the page did not ask for, as a browser makes one, while
+      // sound waits in the player: two seconds of silence are handed over
+      // first, more than the suspension can take to come. Returns the
+      // number of that chunk.
+      interrupt: function () {
+        if (!node) return 0;
+        var frames = 2 * rate;
+        var chunk = [new Float32Array(frames), new Float32Array(frames), ++serial];
+        sent += frames;
+        if (node.port) node.port.postMessage(chunk, [chunk[0].buffer, chunk[1].buffer]);
+        else player.push(chunk);
+        context.suspend().catch(function () {});
+        return serial;
+      },
       describe: function () {
         return {rate: rate, kind: node ? (node.port ? 'worklet' : 'script-processor') : 'none',
                 state: context ? context.state : 'none'};
@@ -275,7 +327,8 @@ Module.zem = (function () {
     startSound: sound.start,
   };
   if (page.test) {
-    zem.sound = {recorded: sound.recorded, describe: sound.describe};
+    zem.sound = {recorded: sound.recorded, describe: sound.describe, heard: sound.heard,
+                 heardAtRun: sound.heardAtRun, interrupt: sound.interrupt};
     zem.frameTimes = frameTimes;
     zem.captureFrame = captureFrame;
   }

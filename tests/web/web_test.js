@@ -328,6 +328,36 @@ test('Without sound, or with sound blocked, the show runs silent and the music k
   }
 });
 
+test('The audio context suspended mid-show runs again at a key, without the sound queued before', async (browser, base) => {
+  const page = await openPage(browser, base);
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  const sound = () => page.evaluate(() => ({
+    state: Module.zem.sound.describe().state, heard: Module.zem.sound.heard().length,
+    heardAtRun: Module.zem.sound.heardAtRun(),
+  }));
+  await waitUntil('the worklet never played', 60, async () => {
+    const now = await sound();
+    return now.state === 'running' && now.heard > 20;
+  });
+  // Suspended with two seconds of sound waiting in the worklet.
+  const queued = await page.evaluate(() => Module.zem.sound.interrupt());
+  expect(queued > 0, 'no worklet to queue sound in');
+  await waitUntil('the context was never suspended', 20, async () => (await sound()).state === 'suspended');
+  const frames = await frameCount(page);
+  await page.keyboard.press('Shift');
+  await waitUntil('the context did not run again after a key', 20, async () => (await sound()).state === 'running');
+  const resumed = (await sound()).heardAtRun;
+  await waitUntil('the worklet said nothing after the resume', 20, async () => (await sound()).heard > resumed + 20);
+  const after = await page.evaluate((from) => Module.zem.sound.heard().slice(from), resumed);
+  const stale = after.filter((chunk) => chunk > 0 && chunk <= queued);
+  expect(stale.length === 0, `chunk ${stale[0]}, queued before the suspension, played after the resume`);
+  expect(after.some((chunk) => chunk > queued), 'no chunk handed over after the resume was played');
+  await waitUntil('the show did not go on', 20, async () => (await frameCount(page)) > frames + 10);
+  expect((await statusText(page)) === '', 'the show ended');
+  await page.close();
+});
+
 test('A hidden tab pauses the show and it goes on where it stopped', async (browser, base) => {
   const page = await openPage(browser, base);
   await waitForQuestion(page);
