@@ -172,6 +172,6 @@ void UpdateShow(float dt) {
   if (Stub.onUpdate) Stub.onUpdate(frame, dt);
 }
 
-void RenderShow() { Log("RenderShow"); }
+void RenderShow(float) { Log("RenderShow"); }
 
 void ReleaseWorkBuffers() { Log("ReleaseWorkBuffers"); }
