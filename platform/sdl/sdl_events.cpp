@@ -84,6 +84,8 @@ void PlatformWaitMessage() {
   }
 }
 
+void PlatformWaitMessageFor(int32_t milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
 void PostQuit() {
   if (QuitRequestEvent == 0) return;
   SDL_Event event = {};

@@ -8,6 +8,10 @@
 #   sigterm-opening, sigint-opening, sigterm-cycle, sigint-cycle
 #                   the signal during the opening lines or the page cycle:
 #                   status 0 and nothing of the intro left running
+#   sigstop-shatter the intro stopped for ten seconds early in a logo shatter
+#                   and continued: the shatter goes on from where it stood
+#                   (the stall is not one long step that lets every piece
+#                   fall at once), and Escape ends it with status 0
 #   close-question  the question box closed instead of answered: status 0
 #                   and no main window
 #   sigterm-question, sigint-question
@@ -100,6 +104,22 @@ start_in_opening() {
   e2e_fail "$scenario: the opening was never seen in five starts"
 }
 
+# The first logo shatter under way, the one before any held page: 0 when the
+# window shows it, with the intro left stopped; 2 once a held page has been
+# seen (the page shatter that follows looks the same at its end, with the
+# page going instead). The intro is stopped while the window is looked at,
+# so that a slow look on a busy machine cannot miss the shatter: each stop
+# is itself a stall the show must carry.
+first_logo_shatter() {
+  local seen
+  kill -STOP "$E2E_INTRO_PID"
+  seen=" $(shows hold,shatter) "
+  [[ $seen == *" hold "* ]] && return 2
+  [[ $seen == *" shatter "* ]] && return 0
+  kill -CONT "$E2E_INTRO_PID"
+  return 1
+}
+
 # The show is on the screen: its window shows more than one colour (during
 # its set-up it is black).
 show_drawn() {
@@ -169,6 +189,31 @@ case $scenario in
     fi
     kill -"${signal^^}" "$E2E_INTRO_PID"
     e2e_wait_exit 30
+    check_status_0
+    check_nothing_left
+    ;;
+  sigstop-shatter)
+    e2e_start_xvfb 1024x768
+    start_intro
+    main=$(main_window)
+    # The tile reveal, then the first logo shatter under way (some of the
+    # page shows, less than half), found with the intro stopped.
+    e2e_poll 240 shows reveal || e2e_fail "$scenario: no tile reveal was seen"
+    e2e_poll 400 first_logo_shatter || e2e_fail "$scenario: the first logo shatter was not seen under way"
+    echo "a logo shatter is under way"
+    # The stall itself: ten seconds stopped, whatever the machine does.
+    sleep 10
+    kill -CONT "$E2E_INTRO_PID"
+    # Across the stall at most a quarter second of show time passes: the
+    # first look after it still finds the shatter under way, not the page
+    # the whole wall would have uncovered falling as one.
+    shows falling || e2e_fail "$scenario: after the stall the shatter was not where it stood (checks.log: $(tail -1 "$E2E_WORK/checks.log"))"
+    echo "the shatter goes on after the stall"
+    # And it goes on to the held page.
+    e2e_poll 120 shows hold || e2e_fail "$scenario: the show did not go on to the held page"
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
+    e2e_wait_exit 60
     check_status_0
     check_nothing_left
     ;;

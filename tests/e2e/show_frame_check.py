@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What one screenshot of the intro's 800 x 600 window shows.
 
-usage: show_frame_check.py opening|parting|arrived|reveal|hold FRAME.ppm
+usage: show_frame_check.py opening|parting|arrived|reveal|shatter|falling|hold FRAME.ppm
        show_frame_check.py MOMENT,MOMENT,... FRAME.ppm
 Exits 0 when the frame shows that moment, 1 when it does not (with the
 figures on stderr), 2 on a bad file. Given several moments, it names on
@@ -14,6 +14,11 @@ be quick.
   parting  as opening, with the lines drawn
   arrived  the white lines at rows 14 and 588
   reveal   glowing red-orange tiles on the stage between the white lines
+  shatter  a shatter under way: the frame, no glowing tiles, and more of the
+           dim page on its grain than the logo scene alone shows (at most
+           0.14), but less than half of the stage
+  falling  a shatter not yet over: as shatter, up to 0.65 of the stage dim,
+           and not the held page
   hold     a text page on dim, tinted grain, no tiles
 """
 import sys
@@ -73,6 +78,10 @@ def shows(moment, s, lit_rows):
         return framed and s["orange"] > 0.01
     if moment == "hold":
         return framed and s["orange"] < 0.001 and s["dim"] > 0.5 and 0.02 < s["bright"] < 0.4
+    if moment == "shatter":
+        return framed and s["orange"] < 0.01 and 0.17 < s["dim"] < 0.45 and not shows("hold", s, lit_rows)
+    if moment == "falling":
+        return framed and s["orange"] < 0.01 and 0.17 < s["dim"] < 0.65 and not shows("hold", s, lit_rows)
     raise ValueError(f"unknown moment {moment}")
 
 

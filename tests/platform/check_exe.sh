@@ -4,9 +4,9 @@
 # randomisation and no-execute data (and 64-bit addresses throughout on
 # x86-64), whose manifest makes it aware of each monitor's scale, names the
 # Windows versions it was made for and the common controls of version 6 and
-# asks for no more rights than its user's, and whose imports are only DLLs
-# that every Windows installation has (the newer scale functions are looked
-# up as it runs).
+# asks for no more rights than its user's, and whose imports are only the
+# Windows DLLs it has always needed (the newer scale functions and the fine
+# timer are looked up as it runs).
 #
 # usage: check_exe.sh 32|64 ZEM.EXE
 set -euo pipefail
@@ -52,12 +52,14 @@ need "Windows 10 and 11" 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
 need "common controls 6" 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'
 need "the invoker's rights" 'requestedExecutionLevel level="asInvoker"'
 
-allowed='^(kernel32|user32|gdi32|opengl32|msvcrt|dsound|winmm|advapi32|ole32)\.dll$'
+# Exactly the DLLs the window, GL, the sound and the C runtime need; anything
+# newer or optional is looked up as the intro runs.
+allowed='^(kernel32|user32|gdi32|opengl32|msvcrt|dsound)\.dll$'
 while read -r dll; do
   lower=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
   echo "imports $lower"
   if ! grep -Eq "$allowed" <<<"$lower"; then
-    refuse "imports $dll, which is not a Windows system DLL"
+    refuse "imports $dll, beyond the Windows DLLs it needs (look newer functions up as it runs)"
   fi
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 exit $status

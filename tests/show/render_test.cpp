@@ -108,7 +108,7 @@ class ShowFrames : public ::testing::Test {
   std::vector<ShowEvent> Step(float dt = Frame, bool render = true) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
-    if (render) RenderShow();
+    if (render) RenderShow(1.0f);
     return ShowEventsBetween(before, TakeShowSnapshot());
   }
 };
