@@ -28,6 +28,10 @@ int TerminationDuringQuestion();
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);
 
+// Prints why the stage was refused (sdl_gl.cpp), if it was: the one line of
+// a start-up that failed there. The window's undoing calls it.
+void SayStageRefusal();
+
 // Whether a stage with depthBits of depth is complete on the current context.
 int StageFormatUsable(int32_t depthBits);
 // Builds the stage with depthBits of depth; 1 when it is complete.

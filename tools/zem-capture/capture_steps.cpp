@@ -7,6 +7,7 @@
 #include "show/show_state.h"
 #include "tools/common/output_file.h"
 #include "tools/common/play_sound.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-capture/capture.h"
 #include "tools/zem-capture/capture_stats.h"
@@ -134,11 +135,14 @@ void CaptureFrame(Capture& capture) {
   const Options& options = capture.options;
   const int64_t frame = capture.done;
   const double frameStart = StopwatchNow();
+  // A timeline whose reader has gone ends the capture now, not at the next
+  // event, which may be many frames away.
+  if (options.timeline) CheckStandardOutputReader();
   const ShowSnapshot before = TakeShowSnapshot();
   UpdateShow(capture.dt);
   bool cycleEnds = false;
   for (const ShowEvent& event : ShowEventsBetween(before, TakeShowSnapshot())) {
-    if (options.timeline) std::printf("%lld %s\n", static_cast<long long>(frame), ShowEventText(event).c_str());
+    if (options.timeline) PrintStandardOutput("%lld %s\n", static_cast<long long>(frame), ShowEventText(event).c_str());
     capture.seen.push_back({frame, event});
     cycleEnds = cycleEnds || event.kind == ShowEventKind::LogoShatter;
   }
@@ -182,7 +186,6 @@ int FinishCapture(Capture& capture) {
   }
   capture.stats.loop = StopwatchNow() - capture.stats.loopStart;
   capture.stats.processor = ProcessorSeconds() - capture.stats.processorStart;
-  std::fflush(stdout);
   const bool interrupted = capture.done < capture.frames;
 
   // The live timeline must be the planned one: the plan chose the length
