@@ -183,6 +183,12 @@ void PlatformPumpOneMessage();
 void PlatformDrainMessages();
 // Blocks until a message arrives.
 void PlatformWaitMessage();
+// Blocks until a message arrives or `milliseconds` have passed, whichever
+// comes first; the message stays in the queue for PlatformTakeMessage.
+void PlatformWaitMessageFor(int32_t milliseconds);
+// The refresh rate of the display the window is on, in Hz; 0 when the
+// system does not say.
+int32_t PlatformRefreshRate();
 // Looks up the swap-interval entry point of the current context (optional).
 void PlatformFindSwapInterval();
 // Sets the swap interval when the entry point exists; otherwise nothing.

@@ -54,6 +54,11 @@ int32_t PlatformTakeMessage() {
 void PlatformPumpOneMessage() {}
 void PlatformDrainMessages() { QuitPosted = 0; }
 void PlatformWaitMessage() {}
+// Only the quit request can come, and only from this thread, so it never
+// arrives during a wait: the wait ends at once.
+void PlatformWaitMessageFor(int32_t) {}
+// No display: the rate is not known.
+int32_t PlatformRefreshRate() { return 0; }
 void PlatformFindSwapInterval() {}
 void PlatformSetSwapInterval(int32_t) {}
 void PlatformSwapBuffers() {}

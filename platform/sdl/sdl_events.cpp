@@ -72,6 +72,8 @@ void PlatformDrainMessages() {
 
 void PlatformWaitMessage() { SDL_WaitEvent(nullptr); }
 
+void PlatformWaitMessageFor(int32_t milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
 void PostQuit() {
   if (QuitRequestEvent == 0) return;
   SDL_Event event = {};

@@ -143,6 +143,13 @@ void PlatformRestoreDisplayMode() {}
 
 void PlatformReadDisplayMode() {}
 
+int32_t PlatformRefreshRate() {
+  SDL_DisplayMode mode;
+  const int display = MainWindow ? SDL_GetWindowDisplayIndex(MainWindow) : 0;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void PlatformPlaceWindow() {
   SDL_ShowWindow(MainWindow);
   SDL_RaiseWindow(MainWindow);

@@ -19,6 +19,9 @@ namespace {
 EM_JS(int32_t, TakePageEvent, (), { return Module.zem.takeEvent(); });
 EM_JS(void, QueuePageEvent, (int32_t kind, int32_t param), { Module.zem.queueEvent(kind, param); });
 EM_ASYNC_JS(void, AwaitPageEvent, (), { await Module.zem.nextEvent(); });
+EM_ASYNC_JS(void, AwaitPageEventFor, (int32_t milliseconds), {
+  await Promise.race([Module.zem.nextEvent(), new Promise(function(resolve) { setTimeout(resolve, milliseconds); })]);
+});
 
 int TranslateEvent(int32_t packed, WindowEvent* event) {
   const uint32_t param = static_cast<uint32_t>(packed) & 0xFFFFu;
@@ -66,5 +69,7 @@ void PlatformDrainMessages() {
 }
 
 void PlatformWaitMessage() { AwaitPageEvent(); }
+
+void PlatformWaitMessageFor(int32_t milliseconds) { AwaitPageEventFor(milliseconds); }
 
 void PostQuit() { QueuePageEvent(PageQuit, 0); }

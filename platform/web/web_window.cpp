@@ -88,6 +88,9 @@ void* PlatformMainWindow() { return nullptr; }
 
 // The browser shows a frame at every animation frame; there is no interval
 // to set.
+// The page is not told the display's rate; its animation frames follow it.
+int32_t PlatformRefreshRate() { return 0; }
+
 void PlatformFindSwapInterval() {}
 void PlatformSetSwapInterval(int32_t) {}
 

@@ -142,6 +142,14 @@ void PlatformWaitMessage() {
   }
 }
 
+void PlatformWaitMessageFor(int32_t milliseconds) {
+  Log("WaitMessageFor %d", milliseconds);
+  if (Stub.onWaitFor) Stub.onWaitFor(milliseconds);
+  if (Stub.queue.empty()) Stub.now += milliseconds * Stub.frequency / 1000;
+}
+
+int32_t PlatformRefreshRate() { return Stub.refreshRate; }
+
 void PlatformFindSwapInterval() { Log("FindSwapInterval"); }
 void PlatformSetSwapInterval(int32_t interval) { Log("SetSwapInterval %d", interval); }
 void PlatformSwapBuffers() { Log("SwapBuffers"); }

@@ -40,6 +40,12 @@ struct StubPlatform {
   std::function<void(int frame, float dt)> onUpdate;
   // Called when the loop sleeps in WaitMessage; must queue something.
   std::function<void()> onWait;
+  // The display's refresh rate the stub reports (0: not told).
+  int32_t refreshRate = 0;
+  // Called when the loop waits with a timeout, before the wait: may queue
+  // a message, which ends the wait at once. Otherwise the whole timeout
+  // passes on the counter.
+  std::function<void(int32_t milliseconds)> onWaitFor;
   int frames = 0;
   int64_t setUpAt = -1;
   int64_t contextAt = -1;
