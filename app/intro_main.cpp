@@ -41,7 +41,16 @@ void RunFrameLoop() {
     if (WindowActive) {
       const float dt = LapFrameTimer();
       UpdateShow(dt);
-      RenderShow();
+      // While the GL context is lost nothing is drawn, but the frames go on
+      // (and the sound the web backend hands over at each swap); once it is
+      // back, the show makes its graphics again before it draws.
+      if (!GraphicsLost) {
+        if (GraphicsRemakeDue) {
+          GraphicsRemakeDue = 0;
+          RemakeShowGraphics();
+        }
+        RenderShow();
+      }
       PlatformSwapBuffers();
     } else {
       // Minimised (or, in fullscreen, switched away from): sleep until the

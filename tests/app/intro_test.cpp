@@ -272,6 +272,26 @@ TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackGetsTheWholeGap) {
   EXPECT_EQ(*(wait + 2), "UpdateShow");
 }
 
+TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsAgain) {
+  GraphicsLost = 0;
+  GraphicsRemakeDue = 0;
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) Queue(WindowEventKind::GraphicsLost);
+    if (frame == 2) Queue(WindowEventKind::GraphicsRestored);
+    if (frame == 4) PostQuit();
+  };
+  RunIntro();
+  EXPECT_EQ(Stub.frames, 5);
+  const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "UpdateShow"),
+                     std::find(Stub.log.begin(), Stub.log.end(), "ReleaseWorkBuffers"));
+  const Log expected = {"UpdateShow", "RenderShow", "SwapBuffers", "TakeMessage event",  // lost
+                        "UpdateShow", "SwapBuffers",                                      // updated, not drawn
+                        "UpdateShow", "SwapBuffers", "TakeMessage event",                 // given back
+                        "UpdateShow", "RemakeShowGraphics", "RenderShow", "SwapBuffers",
+                        "UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage quit"};
+  EXPECT_EQ(frameLog, expected);
+}
+
 TEST_F(Intro, CloseAndLeftClickBothEndTheRun) {
   // Close posts the quit request itself; a left click only sets Escape, which
   // the show turns into the request.

@@ -50,4 +50,6 @@ void RenderShow() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void RemakeShowGraphics() {}
+
 void ReleaseWorkBuffers() {}

@@ -37,6 +37,8 @@ void RenderShow() {
   ++FramesRendered;
 }
 
+void RemakeShowGraphics() {}
+
 void ReleaseWorkBuffers() { ++ReleaseCalls; }
 
 TEST(IntroOffscreen, RunsFromStartToEscape) {
