@@ -1,4 +1,5 @@
-// The frame timer: seconds between laps from the high-resolution counter.
+// The frame timer: counter ticks between laps from the high-resolution
+// counter.
 #include "app/shell.h"
 #include "platform/platform.h"
 
@@ -15,11 +16,18 @@ void StartFrameTimer() {
   TimerMark = PlatformCounter();
 }
 
-float LapFrameTimer() {
+int64_t FrameTimerFrequency() { return TimerFrequency; }
+
+int64_t LapFrameTicks() {
   const int64_t now = PlatformCounter();
+  const int64_t ticks = now - TimerMark;
+  TimerMark = now;
+  return ticks;
+}
+
+float LapFrameTimer() {
   // The tick difference and the frequency are divided in double, and the
   // quotient is rounded once to single precision.
-  const double seconds = static_cast<double>(now - TimerMark) / static_cast<double>(TimerFrequency);
-  TimerMark = now;
+  const double seconds = static_cast<double>(LapFrameTicks()) / static_cast<double>(TimerFrequency);
   return static_cast<float>(seconds);
 }

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/stage_size.h"
 #include "show/show.h"
+#include "show/show_clock.h"
 
 // ---------------------------------------------------------------------------
 // Services
@@ -33,14 +34,19 @@ void WarmUp() {
 
 // Alternates message dispatch with frames until the quit request is removed
 // from the queue. One message per iteration; a frame only when none waits.
+// A frame lets its time pass on the show's clock (at most a quarter
+// second), runs the updates that are due and draws between the newest two.
 void RunFrameLoop() {
+  ShowClock clock = StartShowClock(FrameTimerFrequency());
+  FramePacer pacer = StartFramePacer(FrameTimerFrequency());
   int32_t message = MessageNone;
   while (message != MessageQuit) {
     message = PlatformTakeMessage();
     if (message != MessageNone) continue;
     if (WindowActive) {
-      const float dt = LapFrameTimer();
-      UpdateShow(dt);
+      if (WaitForFrame(pacer)) continue;
+      const int32_t due = AdvanceShowClock(clock, LapFrameTicks());
+      for (int32_t i = 0; i < due; ++i) UpdateShow(ShowStep);
       // While the GL context is lost nothing is drawn, but the frames go on
       // (and the sound the web backend hands over at each swap); once it is
       // back, the show makes its graphics again before it draws.
@@ -49,9 +55,10 @@ void RunFrameLoop() {
           GraphicsRemakeDue = 0;
           RemakeShowGraphics();
         }
-        RenderShow();
+        RenderShow(ShowClockBetween(clock));
       }
       PlatformSwapBuffers();
+      NoteSwap(pacer);
     } else {
       // Minimised (or, in fullscreen, switched away from): sleep until the
       // system has something to say.

@@ -54,6 +54,10 @@ constexpr int MostSpanRects = 4;
 // logo is drawn once per shatter.
 static int LogoSceneSpan[4] = {0, 0, 0, 0};
 
+// 0 when the newest update rebuilt the pieces, changed the phase or the
+// page: nothing moves smoothly across it, and frames draw the newest update.
+static int BlendsAcrossUpdate = 0;
+
 //----------------------------------------------------------------------------
 // Set-up
 //----------------------------------------------------------------------------
@@ -221,12 +225,24 @@ static void UpdatePageCycle(float dt) {
 }
 
 void UpdateShow(float dt) {
+  const int32_t phase = ShowPhase, logoOnPieces = LogoOnPieces, page = PageIndex;
   switch (ShowPhase) {
-    case PhaseOpening: UpdateOpening(dt); break;
-    case PhaseTileReveal: UpdateTileReveal(dt); break;
-    case PhasePageCycle: UpdatePageCycle(dt); break;
+    case PhaseOpening:
+      KeepOpening();
+      UpdateOpening(dt);
+      break;
+    case PhaseTileReveal:
+      KeepTileColors();
+      UpdateTileReveal(dt);
+      break;
+    case PhasePageCycle:
+      KeepPiecePoses();
+      UpdatePageCycle(dt);
+      break;
     default: break;
   }
+  // The pieces are rebuilt exactly when they change what they carry.
+  BlendsAcrossUpdate = phase == ShowPhase && logoOnPieces == LogoOnPieces && page == PageIndex;
   // A left click sets the Escape entry too.
   if (KeyState[VK_CODE_ESCAPE] == 1) PostQuit();
 }
@@ -351,18 +367,21 @@ static void RenderScreenPass() {
   PopScreenOrtho();
 }
 
-void RenderShow() {
+float FrameBetween(float between) { return BlendsAcrossUpdate ? between : 1.0f; }
+
+void RenderShow(float frameBetween) {
+  const float between = FrameBetween(frameBetween);
   FinishSetUp();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   switch (ShowPhase) {
-    case PhaseOpening: RenderOpening(); break;
-    case PhaseTileReveal: RenderTileReveal(); break;
+    case PhaseOpening: RenderOpening(between); break;
+    case PhaseTileReveal: RenderTileReveal(between); break;
     case PhasePageCycle: {
       // The scene target is seen only through the pieces; while none can
       // show (the held page) it is not drawn at all, nor while it still
       // holds the logo scene where the pieces sample it.
       int span[4];
-      if (PreparePieces(SceneTarget.width, span) > 0 && !(LogoOnPieces && SpanHolds(LogoSceneSpan, span)))
+      if (PreparePieces(SceneTarget.width, between, span) > 0 && !(LogoOnPieces && SpanHolds(LogoSceneSpan, span)))
         RenderScenePass(span);
       RenderScreenPass();
       break;

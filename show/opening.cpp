@@ -13,9 +13,20 @@ float OpeningGrey = 0.0f;
 float TopLineY = 300.0f;
 float BottomLineY = 301.0f;
 
+// The three as the update before the newest left them.
+static float GreyBefore = 0.0f;
+static float TopLineBefore = 300.0f;
+static float BottomLineBefore = 301.0f;
+
 // Far above the lines' distances, so the remaining distance sets the step.
 constexpr float LineSpeed = 2000.0f;
 constexpr float LineMinStep = 0.3f;
+
+void KeepOpening() {
+  GreyBefore = OpeningGrey;
+  TopLineBefore = TopLineY;
+  BottomLineBefore = BottomLineY;
+}
 
 // The lines brighten for half a second, then each eases toward its edge by
 // its remaining distance x dt per update, never less than 0.3 pixels.
@@ -33,12 +44,18 @@ void UpdateOpening(float dt) {
   }
 }
 
-void RenderOpening() {
+OpeningLines DrawnOpening(float between) {
+  return {DrawnBetween(GreyBefore, OpeningGrey, between), DrawnBetween(TopLineBefore, TopLineY, between),
+          DrawnBetween(BottomLineBefore, BottomLineY, between)};
+}
+
+void RenderOpening(float between) {
+  const OpeningLines lines = DrawnOpening(between);
   PushScreenOrtho(StageWidth, StageHeight);
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glShadeModel(GL_FLAT);
-  DrawScanLine(OpeningGrey, TopLineY);
-  DrawScanLine(OpeningGrey, BottomLineY);
+  DrawScanLine(lines.grey, lines.topY);
+  DrawScanLine(lines.grey, lines.bottomY);
   PopScreenOrtho();
 }

@@ -8,5 +8,14 @@ extern float OpeningGrey;
 extern float TopLineY;
 extern float BottomLineY;
 
+// Keeps the lines as they stand, before an update, for the frames drawn
+// between it and the next.
+void KeepOpening();
+// The lines as a frame draws them, `between` of the way from the update
+// before the newest to the newest (1: the newest).
+struct OpeningLines {
+  float grey, topY, bottomY;
+};
+OpeningLines DrawnOpening(float between);
 void UpdateOpening(float dt);
-void RenderOpening();
+void RenderOpening(float between);

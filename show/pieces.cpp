@@ -4,6 +4,7 @@
 #include "gfx/animators.h"
 #include "gfx/frustum.h"
 #include "gfx/gl.h"
+#include "show/show_state.h"
 #include "platform/stage_size.h"
 
 #include <cmath>
@@ -14,6 +15,12 @@ Piece Pieces[PieceCount];
 float FallAcceleration = 20.0f;
 
 namespace {
+
+// What moves smoothly of a piece, as the update before the newest left it.
+struct PiecePose {
+  float y, z, rotX, rotY, rotZ;
+};
+PiecePose PosesBefore[PieceCount];
 
 // Where each piece lies in window pixels while it rests (x0, y0, x1, y1,
 // with a pixel of margin), known from the first frame that draws it at rest.
@@ -102,11 +109,19 @@ void BuildPieces(int32_t flag) {
       FaceNormal(&shape.normals[3 * t], &shape.vertices[3 * shape.indices[3 * t]],
                  &shape.vertices[3 * shape.indices[3 * t + 1]], &shape.vertices[3 * shape.indices[3 * t + 2]]);
   }
+  KeepPiecePoses();
 }
 
 //----------------------------------------------------------------------------
 // Motion
 //----------------------------------------------------------------------------
+
+void KeepPiecePoses() {
+  for (int i = 0; i < PieceCount; ++i) {
+    const Piece& piece = Pieces[i];
+    PosesBefore[i] = {piece.y, piece.z, piece.rotX, piece.rotY, piece.rotZ};
+  }
+}
 
 void MovePieces(float dt) {
   for (Piece& piece : Pieces) {
@@ -132,6 +147,17 @@ void MovePieces(float dt) {
 //----------------------------------------------------------------------------
 // Drawing
 //----------------------------------------------------------------------------
+
+Piece DrawnPiece(int index, float between) {
+  Piece piece = Pieces[index];
+  const PiecePose& before = PosesBefore[index];
+  piece.y = DrawnBetween(before.y, piece.y, between);
+  piece.z = DrawnBetween(before.z, piece.z, between);
+  piece.rotX = DrawnBetween(before.rotX, piece.rotX, between);
+  piece.rotY = DrawnBetween(before.rotY, piece.rotY, between);
+  piece.rotZ = DrawnBetween(before.rotZ, piece.rotZ, between);
+  return piece;
+}
 
 // Receding pieces darken slightly and turn slightly transparent: at depth
 // -29 every channel loses 0.04. Lit from straight ahead the tints do not show.
@@ -305,7 +331,7 @@ void WindowBox(int start, int end, int box[4]) {
 
 }  // namespace
 
-int PreparePieces(int size, int span[4]) {
+int PreparePieces(int size, float between, int span[4]) {
   float projection[16];
   PerspectiveMatrix(StageWidth, StageHeight, projection);
   span[0] = span[1] = size;
@@ -314,7 +340,7 @@ int PreparePieces(int size, int span[4]) {
   bool boxKnown = true;
   int box[4] = {StageWidth, StageHeight, 0, 0};
   for (int i = 0; i < PieceCount; ++i) {
-    const Piece& piece = Pieces[i];
+    const Piece piece = DrawnPiece(i, between);
     const int start = count;
     count = AppendPiece(piece, projection, count);
     WidenSpan(start, count, size, span);

@@ -31,16 +31,25 @@ extern float FallAcceleration;
 // Non-zero flag (LogoOnPieces set): pieces start in array order; zero: in
 // reverse order.
 void BuildPieces(int32_t flag);
+// Keeps every piece's place and turn as they stand, before an update, for
+// the frames drawn between it and the next.
+void KeepPiecePoses();
 void MovePieces(float dt);
+// Piece `index` as a frame draws it: its record, but for the place and turn
+// `between` of the way from the update before the newest to the newest
+// (1: the newest). The copy shares the record's arrays and owns nothing.
+Piece DrawnPiece(int index, float between);
 
 // The colour a piece is drawn with: its tints, faded with depth.
 void PieceColor(const Piece& piece, float rgba[4]);
 // Transforms and lights, for this frame, every piece that can show (one
-// wholly outside the window cannot) and finds the texels of a size x size
+// wholly outside the window cannot), each at its place and turn `between`
+// of the way from the update before the newest to the newest (1: the
+// newest), and finds the texels of a size x size
 // texture that their texture points reach, with a texel of margin: span is
 // x0, y0, x1, y1, half-open and not wrapped (it may lie beyond either edge).
 // Returns the number of corners made; with none the span is empty.
-int PreparePieces(int size, int span[4]);
+int PreparePieces(int size, float between, int span[4]);
 // After PreparePieces: what the pieces of this frame leave to be seen of
 // what lies beneath them. The pieces at rest are opaque and together cover
 // the whole band, so only where a piece has left its place (or is not drawn)

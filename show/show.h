@@ -7,9 +7,13 @@
 // loop.
 int SetUpShow();
 // Advances the show by dt seconds and ends with the quit test on KeyState.
+// The frame loop and the tools advance it by ShowStep (show/show_clock.h).
 void UpdateShow(float dt);
-// Draws one frame into the window's framebuffer.
-void RenderShow();
+// Draws one frame into the window's framebuffer: the state `between` of the
+// way from the update before the newest (0) to the newest (1). At 1, and
+// across an update that rebuilt the pieces, changed the phase or the page,
+// it draws the newest update exactly.
+void RenderShow(float between);
 // After the GL context was lost and given back empty: makes the show's GL
 // objects again as they were (the GL layer's own first, then the logo
 // texture, the scene target, and the text pages and grain layers made so

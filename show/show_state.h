@@ -37,6 +37,18 @@ extern RenderTarget SceneTarget;
 extern uint32_t* LogoStagingBuffer;
 extern uint32_t* PageStagingBuffer;
 
+// The value drawn `between` of the way from the update before the newest
+// (before) to the newest (newest): a + (b - a) x t, so that equal ends stay
+// exact, and exactly the newest at 1.
+inline float DrawnBetween(float before, float newest, float between) {
+  if (between >= 1.0f) return newest;
+  return before + (newest - before) * between;
+}
+
+// The share a frame draws at: `between`, or 1 when the newest update rebuilt
+// the pieces or changed the phase or the page, where nothing moves smoothly.
+float FrameBetween(float between);
+
 // Background colour of the logo scene.
 extern const float LogoBackground[4];
 

@@ -9,10 +9,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 float RevealWait = 0.0f;
 int32_t RevealStarted = 0;
 float TileColors[TileRows][TileColumns][4];
+
+// The colours as the update before the newest left them, and those the
+// frame draws.
+static float TileColorsBefore[TileRows][TileColumns][4];
+static float DrawnTileColors[TileRows][TileColumns][4];
 
 // The tiles' places in stage units, y downward: 64-unit squares from
 // (-50, -19), so that together they cover the window.
@@ -28,6 +34,14 @@ void ResetTileColors() {
       cell[2] = 0.0f;
       cell[3] = 1.0f;
     }
+  KeepTileColors();
+}
+
+void KeepTileColors() { std::memcpy(TileColorsBefore, TileColors, sizeof TileColors); }
+
+void DrawnTileColor(int row, int column, float between, float rgba[4]) {
+  for (int k = 0; k < 4; ++k)
+    rgba[k] = DrawnBetween(TileColorsBefore[row][column][k], TileColors[row][column][k], between);
 }
 
 void UpdateTileReveal(float dt) {
@@ -66,15 +80,15 @@ void UpdateTileReveal(float dt) {
     ShowPhase = PhasePageCycle;
 }
 
-// The tiles together cover the window, and a tile of alpha 1 hides what
-// lies beneath it. Sets the scissor to the part of the stage band inside
+// The tiles together cover the window, and a tile drawn at alpha 1 hides
+// what lies beneath it. Sets the scissor to the part of the stage band inside
 // the box of the tiles that no longer hide it, a pixel wider all round;
 // returns 0 when every tile still does.
 static int ClipToUncoveredTiles() {
   float left = StageWidth, top = StageHeight, right = 0.0f, bottom = 0.0f;
   for (int r = 0; r < TileRows; ++r)
     for (int c = 0; c < TileColumns; ++c) {
-      if (TileColors[r][c][3] == 1.0f) continue;
+      if (DrawnTileColors[r][c][3] == 1.0f) continue;
       left = std::min(left, TileX(c));
       top = std::min(top, TileY(r));
       right = std::max(right, TileX(c) + TileSize);
@@ -89,7 +103,9 @@ static int ClipToUncoveredTiles() {
   return ClipToStageBandBox(box);
 }
 
-void RenderTileReveal() {
+void RenderTileReveal(float between) {
+  for (int r = 0; r < TileRows; ++r)
+    for (int c = 0; c < TileColumns; ++c) DrawnTileColor(r, c, between, DrawnTileColors[r][c]);
   PushScreenOrtho(StageWidth, StageHeight);
   // Only the stage band, between the two white lines, is drawn on; the logo
   // scene only where a tile lets it show.
@@ -102,7 +118,7 @@ void RenderTileReveal() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int r = 0; r < TileRows; ++r)
     for (int c = 0; c < TileColumns; ++c) {
-      const float* cell = TileColors[r][c];
+      const float* cell = DrawnTileColors[r][c];
       // A tile faded out to alpha 0 blends to nothing.
       if (cell[3] == 0.0f) continue;
       DrawColorQuad(TileX(c), TileY(r), -1.0f, cell[0], cell[1], cell[2], cell[3], TileSize, TileSize);

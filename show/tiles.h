@@ -14,5 +14,11 @@ extern int32_t RevealStarted;
 extern float TileColors[TileRows][TileColumns][4];
 // Every tile opaque black.
 void ResetTileColors();
+// Keeps the tiles' colours as they stand, before an update, for the frames
+// drawn between it and the next.
+void KeepTileColors();
+// Tile (row, column)'s colour as a frame draws it, `between` of the way from
+// the update before the newest to the newest (1: the newest).
+void DrawnTileColor(int row, int column, float between, float rgba[4]);
 void UpdateTileReveal(float dt);
-void RenderTileReveal();
+void RenderTileReveal(float between);

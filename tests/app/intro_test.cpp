@@ -1,6 +1,7 @@
 // The shell's start-up, fall-backs, frame loop and exit sequence, run against
 // the stub backend.
 #include "app/shell.h"
+#include "show/show_clock.h"
 #include "tests/app/stub_platform.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,15 @@ TEST_F(Intro, FullscreenRunWarmsUpAndRestoresTheDesktop) {
   // The warm-up spins (no messages, see the log) for at least 0.9 s of
   // counter time after the context exists, and not much longer.
   const int64_t waited = Stub.setUpAt - Stub.contextAt;
-  EXPECT_GE(waited, 900000);
-  EXPECT_LE(waited, 900000 + 2 * Stub.step);
+  EXPECT_GE(waited, 9 * Stub.frequency / 10);
+  EXPECT_LE(waited, 9 * Stub.frequency / 10 + 2 * Stub.step);
 }
 
 TEST_F(Intro, WarmUpCountsInSinglePrecisionAgainstNinetenths) {
   // Steps of exactly 0.3 s: three laps sum to 0.90000004f, which ends the
   // wait; two would not.
   Stub.answer = AnswerYes;
+  Stub.frequency = 1000000;
   Stub.step = 300000;
   QuitOnFrame(0);
   RunIntro();
@@ -250,12 +252,25 @@ TEST_F(Intro, QuitDuringAnUpdateEndsAfterThatFrameAndTheMessagesBeforeIt) {
   EXPECT_EQ(frameLog, expected);
 }
 
-TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackGetsTheWholeGap) {
+// The updates each frame runs, in order: the UpdateShow entries between one
+// RenderShow and the next.
+std::vector<int> UpdatesPerFrame() {
+  std::vector<int> counts{0};
+  for (const std::string& entry : Stub.log) {
+    if (entry == "UpdateShow") ++counts.back();
+    if (entry == "RenderShow") counts.push_back(0);
+  }
+  counts.pop_back();
+  return counts;
+}
+
+TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackCarriesAQuarterSecond) {
   std::vector<float> steps;
   Stub.onUpdate = [&steps](int frame, float dt) {
     steps.push_back(dt);
     if (frame == 0) Queue(WindowEventKind::Size, SizeMinimized);
-    if (frame == 1) PostQuit();
+    // The last update of the first frame back.
+    if (frame == 15) PostQuit();
   };
   Stub.onWait = [] {
     // Five seconds pass while minimised, then the window is restored.
@@ -263,8 +278,10 @@ TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackGetsTheWholeGap) {
     Queue(WindowEventKind::Size, SizeRestored);
   };
   RunIntro();
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_FLOAT_EQ(steps[1], 5.1f);
+  // The first frame back runs 15 updates of the show's step; the rest of the
+  // five seconds is dropped.
+  EXPECT_EQ(UpdatesPerFrame(), (std::vector<int>{1, 15}));
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), 16);
   EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
   const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
   EXPECT_EQ(*(wait - 1), "TakeMessage event");  // the minimise, then straight to sleep
@@ -290,6 +307,81 @@ TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsA
                         "UpdateShow", "RemakeShowGraphics", "RenderShow", "SwapBuffers",
                         "UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage quit"};
   EXPECT_EQ(frameLog, expected);
+}
+
+// Over one second of counter time at each display rate, the show gets 60
+// updates of its own step, spread over the frames as the rate allows.
+TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
+  struct RateCase {
+    int32_t rate;
+    std::vector<int> firstUpdates;  // updates run by the first frames
+  };
+  const RateCase cases[] = {
+      {30, {2, 2, 2, 2}}, {50, {2, 1, 1, 1, 1, 2}}, {60, {1, 1, 1, 1}}, {120, {1, 0, 1, 0}}, {144, {1, 0, 1, 0, 1}},
+  };
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ResetStub();
+    Stub.refreshRate = c.rate;
+    // Three counter reads a frame.
+    Stub.step = Stub.frequency / (3 * c.rate);
+    std::vector<float> steps;
+    Stub.onUpdate = [&steps](int frame, float dt) {
+      steps.push_back(dt);
+      if (frame == 59) PostQuit();
+    };
+    RunIntro();
+    const std::vector<int> perFrame = UpdatesPerFrame();
+    ASSERT_GE(perFrame.size(), c.firstUpdates.size());
+    EXPECT_EQ(std::vector<int>(perFrame.begin(), perFrame.begin() + c.firstUpdates.size()), c.firstUpdates);
+    // The sixtieth update, at one second, runs in the first frame past the
+    // fifty-ninth: the frames until then draw on their way to it.
+    EXPECT_EQ(static_cast<int32_t>(perFrame.size()), 59 * c.rate / 60 + 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), 60);
+    // The swap kept pace with the display: the loop never waited.
+    EXPECT_TRUE(LogOf("WaitMessageFor").empty());
+  }
+}
+
+// Swaps that come back at once (no vertical blank) at a display that does
+// not tell its rate: once a window of frames has shown it, the loop waits
+// out each sixtieth of a second for messages, and a key pressed during a
+// wait ends the show within one period.
+TEST_F(Intro, FastSwapsAreWaitedOutAndAKeyEndsTheWait) {
+  Stub.refreshRate = 0;
+  Stub.step = 100;  // a frame is a few hundred counter ticks: 0.1 ms
+  const int64_t period = Stub.frequency / 60;
+  int64_t keyAt = -1, quitAt = -1;
+  Stub.onWaitFor = [&keyAt](int32_t milliseconds) {
+    EXPECT_GE(milliseconds, 1);
+    // A frame may start up to a millisecond early, so the next wait is up to
+    // a millisecond longer than a period.
+    EXPECT_LE(milliseconds, 1000 / 60 + 1);
+    // Two seconds in, Escape goes down in the middle of a wait.
+    if (keyAt < 0 && Stub.now >= 2 * Stub.frequency) {
+      keyAt = Stub.now;
+      Queue(WindowEventKind::KeyDown, VK_CODE_ESCAPE);
+    }
+  };
+  int renders = 0;
+  Stub.onUpdate = [&quitAt](int, float) {
+    if (KeyState[VK_CODE_ESCAPE] == 1 && quitAt < 0) {
+      quitAt = Stub.now;
+      PostQuit();
+    }
+  };
+  RunIntro();
+  for (const std::string& entry : Stub.log) renders += entry == "RenderShow";
+  // Unpaced, two seconds of 0.3 ms frames would be thousands; paced, the
+  // first window runs free and the rest keep to 60 a second.
+  EXPECT_LE(renders, PacingWindow + 2 * 60 + 2);
+  EXPECT_GE(renders, 2 * 60 - 2);
+  EXPECT_FALSE(LogOf("WaitMessageFor").empty());
+  ASSERT_GE(keyAt, 0);
+  ASSERT_GE(quitAt, keyAt);
+  // The key ends the wait at once; the update that sees it comes within a
+  // period, give or take the millisecond the waits are counted in.
+  EXPECT_LE(quitAt - keyAt, period + Stub.frequency / 1000);
 }
 
 TEST_F(Intro, CloseAndLeftClickBothEndTheRun) {

@@ -172,7 +172,7 @@ void UpdateShow(float dt) {
   if (Stub.onUpdate) Stub.onUpdate(frame, dt);
 }
 
-void RenderShow() { Log("RenderShow"); }
+void RenderShow(float) { Log("RenderShow"); }
 
 void RemakeShowGraphics() { Log("RemakeShowGraphics"); }
 

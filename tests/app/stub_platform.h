@@ -31,17 +31,22 @@ struct StubPlatform {
   std::vector<std::string> log;
   std::deque<StubMessage> queue;
 
-  // Counter: ticks per second, and how far one read moves it on.
+  // Counter: ticks per second, and how far one read moves it on. A frame
+  // reads it three times (the pacer before it, the frame timer, the pacer
+  // after the swap), so by default a frame lasts exactly one sixtieth of a
+  // second and runs one update. The frequency divides evenly by three times
+  // every display rate the tests use.
   int64_t now = 0;
-  int64_t step = 100000;
-  int64_t frequency = 1000000;
+  int64_t step = 12000;
+  int64_t frequency = 2160000;
 
   // Called on each UpdateShow with the frame's number (from 0) and its dt.
   std::function<void(int frame, float dt)> onUpdate;
   // Called when the loop sleeps in WaitMessage; must queue something.
   std::function<void()> onWait;
-  // The display's refresh rate the stub reports (0: not told).
-  int32_t refreshRate = 0;
+  // The display's refresh rate the stub reports (0: not told). At 120 Hz the
+  // default frames, at 60 a second, are never faster than the display.
+  int32_t refreshRate = 120;
   // Called when the loop waits with a timeout, before the wait: may queue
   // a message, which ends the wait at once. Otherwise the whole timeout
   // passes on the counter.

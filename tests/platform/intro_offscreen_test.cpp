@@ -5,12 +5,14 @@
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 #include "show/show.h"
+#include "show/show_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 int FramesRendered;
+int UpdatesWithOtherSteps;
 int SetUpCalls;
 int ReleaseCalls;
 GLint SetUpViewport[4];
@@ -24,17 +26,18 @@ int SetUpShow() {
   return 1;
 }
 
-void UpdateShow(float) {
-  // The third frame presses Escape the way the window procedure would.
-  if (FramesRendered == 2) KeyState[VK_CODE_ESCAPE] = 1;
+void UpdateShow(float dt) {
+  if (dt != ShowStep) ++UpdatesWithOtherSteps;
   if (KeyState[VK_CODE_ESCAPE] == 1) PostQuit();
 }
 
-void RenderShow() {
+void RenderShow(float) {
   glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, LastPixel);
-  ++FramesRendered;
+  // After the third frame Escape goes down, the way the window procedure
+  // would set it; the next update that falls due sees it.
+  if (++FramesRendered == 3) KeyState[VK_CODE_ESCAPE] = 1;
 }
 
 void RemakeShowGraphics() {}
@@ -48,7 +51,8 @@ TEST(IntroOffscreen, RunsFromStartToEscape) {
   // The show was set up with the window's projection in place.
   EXPECT_EQ(SetUpViewport[2], 800);
   EXPECT_EQ(SetUpViewport[3], 600);
-  EXPECT_EQ(FramesRendered, 3);
+  EXPECT_GE(FramesRendered, 3);
+  EXPECT_EQ(UpdatesWithOtherSteps, 0);
   EXPECT_EQ(LastPixel[1], 255);
   EXPECT_EQ(ReleaseCalls, 1);
   EXPECT_EQ(WindowActive, 1);

@@ -238,7 +238,7 @@ TEST(PreparePieces, KeepsThePiecesThatCanShowAndTheTexelsTheySample) {
       p.y += c.dy;
     }
     int span[4];
-    EXPECT_EQ(PreparePieces(1024, span), c.corners) << c.what;
+    EXPECT_EQ(PreparePieces(1024, 1.0f, span), c.corners) << c.what;
     for (int k = 0; k < 4; ++k) {
       EXPECT_GE(span[k], c.lowest[k]) << c.what << " span " << k;
       EXPECT_LE(span[k], c.highest[k]) << c.what << " span " << k;
@@ -254,7 +254,7 @@ TEST(PreparePieces, KeepsThePiecesThatCanShowAndTheTexelsTheySample) {
 TEST(PiecesUncover, OnlyWhereAPieceHasLeftItsPlace) {
   int span[4], box[4];
   BuildPieces(1);
-  PreparePieces(1024, span);
+  PreparePieces(1024, 1.0f, span);
   EXPECT_EQ(PiecesUncover(box), 0) << "all at rest";
 
   // Piece 0 goes at once in array order; the others wait 0.01 s each.
@@ -262,7 +262,7 @@ TEST(PiecesUncover, OnlyWhereAPieceHasLeftItsPlace) {
   MovePieces(1.0f / 60);
   ASSERT_NE(Pieces[0].z, -19.0f);
   ASSERT_EQ(Pieces[2].z, -19.0f);
-  PreparePieces(1024, span);
+  PreparePieces(1024, 1.0f, span);
   ASSERT_EQ(PiecesUncover(box), 1) << "a piece has left";
   EXPECT_GT(box[2] - box[0], 0);
   EXPECT_LE(box[2] - box[0], 4 * 32 + 16);
@@ -272,7 +272,7 @@ TEST(PiecesUncover, OnlyWhereAPieceHasLeftItsPlace) {
     p.z = -29.0f;
     p.y -= 300.0f;
   }
-  PreparePieces(1024, span);
+  PreparePieces(1024, 1.0f, span);
   ASSERT_EQ(PiecesUncover(box), 1) << "all have moved";
   EXPECT_LE(box[0], 0);
   EXPECT_LE(box[1], 13);
@@ -283,7 +283,7 @@ TEST(PiecesUncover, OnlyWhereAPieceHasLeftItsPlace) {
   BuildPieces(1);
   std::free(Pieces[200].texCoords);
   Pieces[200].texCoords = nullptr;
-  PreparePieces(1024, span);
+  PreparePieces(1024, 1.0f, span);
   ASSERT_EQ(PiecesUncover(box), 1) << "a piece never drawn";
   EXPECT_EQ(box[0], 0);
   EXPECT_EQ(box[1], 0);

@@ -108,7 +108,7 @@ class ShowFrames : public ::testing::Test {
   std::vector<ShowEvent> Step(float dt = Frame, bool render = true) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(dt);
-    if (render) RenderShow();
+    if (render) RenderShow(1.0f);
     return ShowEventsBetween(before, TakeShowSnapshot());
   }
 };
@@ -173,7 +173,7 @@ TEST_F(ShowFrames, RemadeGraphicsDrawTheFrameAgain) {
   const auto check = [](const char* what) {
     const PngImage before = ShrunkFrame();
     RemakeShowGraphics();
-    RenderShow();
+    RenderShow(1.0f);
     const PngImage after = ShrunkFrame();
     const Difference d = Compare(after, before);
     EXPECT_LE(d.mean, 0.05) << what;

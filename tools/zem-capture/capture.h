@@ -3,6 +3,7 @@
 // The one record below is what the steps share.
 #pragma once
 
+#include "show/show_clock.h"
 #include "tools/zem-capture/options.h"
 #include "tools/zem-capture/show_plan.h"
 
@@ -27,7 +28,11 @@ struct Capture {
   // The frames to run, and those run so far.
   int64_t frames = 0;
   int64_t done = 0;
-  float dt = 0.0f;
+  // The show's clock, counting frames of the chosen rate: a frame is
+  // `denominator` ticks of a counter at `numerator` per second.
+  ShowClock clock = StartShowClock(1);
+  // Updates run so far.
+  int64_t updates = 0;
   // The timeline planned ahead, when the length or the sheet needs it, and
   // the one the capture sees.
   bool planned = false;
@@ -48,7 +53,7 @@ struct Capture {
 // fails with one line on any error.
 int OpenCapture(Capture& capture);
 
-// Runs frame capture.done: update, timeline, draw, sound, read-back.
+// Runs frame capture.done: the updates due, timeline, draw, sound, read-back.
 void CaptureFrame(Capture& capture);
 
 // Completes and renames the outputs, checks the timeline against the plan

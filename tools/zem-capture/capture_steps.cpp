@@ -3,6 +3,7 @@
 #include "platform/offscreen/offscreen.h"
 #include "platform/platform.h"
 #include "show/show.h"
+#include "show/show_clock.h"
 #include "show/show_event.h"
 #include "show/show_state.h"
 #include "tools/common/output_file.h"
@@ -121,7 +122,7 @@ int OpenCapture(Capture& capture) {
   if (!options.sheetPath.empty()) PlanSheet(capture.plan.events, capture.frames, options.rate);
   OpenOutputs(capture);
 
-  capture.dt = static_cast<float>(1.0 / FramesPerSecond(options.rate));
+  capture.clock = StartShowClock(options.rate.numerator);
   capture.stats.loopStart = StopwatchNow();
   capture.stats.processorStart = ProcessorSeconds();
   return 1;
@@ -135,18 +136,25 @@ void CaptureFrame(Capture& capture) {
   const Options& options = capture.options;
   const int64_t frame = capture.done;
   const double frameStart = StopwatchNow();
+  // Each event is reported on the first frame at or after its update's
+  // show time: at 60 fps the frame that runs it, at other rates up to a
+  // frame after the one that draws on the way to it.
   // A timeline whose reader has gone ends the capture now, not at the next
   // event, which may be many frames away.
   if (options.timeline) CheckStandardOutputReader();
-  const ShowSnapshot before = TakeShowSnapshot();
-  UpdateShow(capture.dt);
   bool cycleEnds = false;
-  for (const ShowEvent& event : ShowEventsBetween(before, TakeShowSnapshot())) {
-    if (options.timeline) PrintStandardOutput("%lld %s\n", static_cast<long long>(frame), ShowEventText(event).c_str());
-    capture.seen.push_back({frame, event});
-    cycleEnds = cycleEnds || event.kind == ShowEventKind::LogoShatter;
+  const int32_t due = AdvanceShowClock(capture.clock, options.rate.denominator);
+  for (int32_t i = 0; i < due; ++i) {
+    const ShowSnapshot before = TakeShowSnapshot();
+    UpdateShow(ShowStep);
+    const int64_t reported = FrameReachingUpdate(capture.clock, options.rate.denominator, capture.updates++);
+    for (const ShowEvent& event : ShowEventsBetween(before, TakeShowSnapshot())) {
+      if (options.timeline) PrintStandardOutput("%lld %s\n", static_cast<long long>(reported), ShowEventText(event).c_str());
+      capture.seen.push_back({reported, event});
+      cycleEnds = cycleEnds || event.kind == ShowEventKind::LogoShatter;
+    }
   }
-  RenderShow();
+  RenderShow(ShowClockBetween(capture.clock));
   // Statistics time the drawing itself, so they wait for it to finish.
   if (options.stats) glFinish();
   const double rendered = AddLap(LapRender, frameStart);
@@ -191,10 +199,14 @@ int FinishCapture(Capture& capture) {
   // The live timeline must be the planned one: the plan chose the length
   // and the sheet's frames.
   if (capture.planned) {
-    std::vector<PlannedEvent> expected;
+    // Both up to the frames run: the last frame may have run an update
+    // that a later frame reports.
+    std::vector<PlannedEvent> expected, seen;
     for (const PlannedEvent& event : capture.plan.events)
       if (event.frame < capture.done) expected.push_back(event);
-    if (expected != capture.seen) Fail("the show's timeline differed from its plan");
+    for (const PlannedEvent& event : capture.seen)
+      if (event.frame < capture.done) seen.push_back(event);
+    if (expected != seen) Fail("the show's timeline differed from its plan");
   }
 
   // The files are complete, then renamed to their final names.

@@ -6,6 +6,7 @@
 #include "platform/offscreen/offscreen.h"
 #include "platform/stage_size.h"
 #include "show/show.h"
+#include "show/show_clock.h"
 #include "show/show_event.h"
 
 #include <cerrno>
@@ -32,19 +33,30 @@ struct PlanRecord {
   std::FILE* out = fdopen(fd, "w");
   // Set-up is the capture's own, so the pieces draw the same random numbers.
   if (!out || !OffscreenOpen(StageWidth, StageHeight) || !SetUpShow()) _exit(2);
-  const float dt = static_cast<float>(1.0 / FramesPerSecond(rate));
-  for (int64_t frame = 0; frames < 0 || frame < frames; ++frame) {
-    const ShowSnapshot before = TakeShowSnapshot();
-    UpdateShow(dt);
-    const ShowSnapshot after = TakeShowSnapshot();
-    for (const ShowEvent& event : ShowEventsBetween(before, after)) {
-      const PlanRecord record{frame, 0, event};
-      std::fwrite(&record, sizeof record, 1, out);
-    }
-    if (EndsShowPass(before, after)) {
-      const PlanRecord record{frame, 1, ShowEvent()};
-      std::fwrite(&record, sizeof record, 1, out);
-      if (frames < 0) break;
+  // The capture's own clock, frame by frame, each event on the frame the
+  // capture reports it on.
+  ShowClock clock = StartShowClock(rate.numerator);
+  // Without a length, up to and including the frame that reports the end of
+  // the first pass.
+  bool passEnded = false;
+  int64_t passEnd = 0, updates = 0;
+  for (int64_t frame = 0; (frames < 0 && (!passEnded || frame <= passEnd)) || frame < frames; ++frame) {
+    const int32_t due = AdvanceShowClock(clock, rate.denominator);
+    for (int32_t i = 0; i < due; ++i) {
+      const ShowSnapshot before = TakeShowSnapshot();
+      UpdateShow(ShowStep);
+      const ShowSnapshot after = TakeShowSnapshot();
+      const int64_t reported = FrameReachingUpdate(clock, rate.denominator, updates++);
+      for (const ShowEvent& event : ShowEventsBetween(before, after)) {
+        const PlanRecord record{reported, 0, event};
+        std::fwrite(&record, sizeof record, 1, out);
+      }
+      if (EndsShowPass(before, after) && !passEnded) {
+        const PlanRecord record{reported, 1, ShowEvent()};
+        std::fwrite(&record, sizeof record, 1, out);
+        passEnded = true;
+        passEnd = reported;
+      }
     }
   }
   _exit(std::fclose(out) == 0 ? 0 : 3);

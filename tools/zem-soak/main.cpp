@@ -24,7 +24,8 @@ const char Usage[] =
     "                      loop after the first as loud as the second in each\n"
     "                      ten seconds, no NaN in the echo lines, no voice stuck\n"
     "                      on\n"
-    "  --fps N             updates per second of show time (default 60)\n"
+    "  --fps N             frames per second, as on a display at N Hz (default\n"
+    "                      60); the show keeps 60 updates a second at any rate\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "Figures go to stdout; faults to stderr, and the exit status is 1.\n";

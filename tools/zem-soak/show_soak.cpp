@@ -13,6 +13,7 @@
 #include "show/opening.h"
 #include "show/pieces.h"
 #include "show/show.h"
+#include "show/show_clock.h"
 #include "show/show_event.h"
 #include "show/show_state.h"
 #include "show/tiles.h"
@@ -76,7 +77,9 @@ int SoakShow(const SoakOptions& options, bool render) {
   }
   const double seconds = render ? options.renderMinutes * 60.0 : options.showHours * 3600.0;
   const long frames = std::lround(seconds * options.fps);
-  const float dt = static_cast<float>(1.0 / options.fps);
+  // Frames at options.fps drive the show's clock, as a display at that rate
+  // would.
+  ShowClock clock = StartShowClock(options.fps);
 
   PageCycleModel model = StartPageCycle(BuiltSpeed(ShowEventKind::LogoShatter));
   bool modelRunning = false;
@@ -84,23 +87,26 @@ int SoakShow(const SoakOptions& options, bool render) {
   long warmKiB = 0;
   const long startKiB = ResidentKiB();
   for (long frame = 0; frame < frames; ++frame) {
-    const ShowSnapshot before = TakeShowSnapshot();
-    UpdateShow(dt);
-    const std::vector<ShowEvent> events = ShowEventsBetween(before, TakeShowSnapshot());
-    const std::vector<ShowEventKind> cycleSeen = CycleKinds(events);
-    for (ShowEventKind kind : cycleSeen) cycles += kind == ShowEventKind::LogoShatter;
-    if (modelRunning) {
-      const std::vector<ShowEventKind> predicted = CycleKinds(StepPageCycle(model, dt, BuiltSpeed));
-      for (ShowEventKind kind : predicted) predictedCycles += kind == ShowEventKind::LogoShatter;
-      if (predicted != cycleSeen && mismatches++ < 5)
-        ToolMessage("frame " + std::to_string(frame) + ": the show brought " + std::to_string(cycleSeen.size()) +
-                    " event(s), the timeline " + std::to_string(predicted.size()));
+    const int32_t due = AdvanceShowClock(clock, 1);
+    for (int32_t update = 0; update < due; ++update) {
+      const ShowSnapshot before = TakeShowSnapshot();
+      UpdateShow(ShowStep);
+      const std::vector<ShowEvent> events = ShowEventsBetween(before, TakeShowSnapshot());
+      const std::vector<ShowEventKind> cycleSeen = CycleKinds(events);
+      for (ShowEventKind kind : cycleSeen) cycles += kind == ShowEventKind::LogoShatter;
+      if (modelRunning) {
+        const std::vector<ShowEventKind> predicted = CycleKinds(StepPageCycle(model, ShowStep, BuiltSpeed));
+        for (ShowEventKind kind : predicted) predictedCycles += kind == ShowEventKind::LogoShatter;
+        if (predicted != cycleSeen && mismatches++ < 5)
+          ToolMessage("frame " + std::to_string(frame) + ": the show brought " + std::to_string(cycleSeen.size()) +
+                      " event(s), the timeline " + std::to_string(predicted.size()));
+      }
+      // The cycle's model starts with the update after the reveal ends.
+      for (const ShowEvent& event : events)
+        modelRunning = modelRunning || (event.kind == ShowEventKind::Phase && event.phase == PhasePageCycle);
     }
-    // The cycle's model starts with the update after the reveal ends.
-    for (const ShowEvent& event : events)
-      modelRunning = modelRunning || (event.kind == ShowEventKind::Phase && event.phase == PhasePageCycle);
     if (render) {
-      RenderShow();
+      RenderShow(ShowClockBetween(clock));
       glFinish();
       while (glGetError() != GL_NO_ERROR) ++glErrors;
     }
@@ -117,7 +123,7 @@ int SoakShow(const SoakOptions& options, bool render) {
   ReleaseWorkBuffers();
   OffscreenClose();
 
-  PrintStandardOutput("%s: %.2f h of show time, %ld updates at %d per second\n", what, seconds / 3600.0, frames,
+  PrintStandardOutput("%s: %.2f h of show time, %ld frames at %d per second\n", what, seconds / 3600.0, frames,
               options.fps);
   PrintStandardOutput("  page cycles %ld, the timeline predicts %ld; %ld event mismatches\n", cycles, predictedCycles,
               mismatches);

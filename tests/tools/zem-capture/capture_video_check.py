@@ -78,23 +78,35 @@ def check_length(path, rate, frames):
 def check_sync(path, rate, timeline, music_wav, seconds):
     frames = round(float(seconds) * rate)
     require(video_frames(path) == frames, f"{path}: not {frames} frames")
-    start_frame = next(int(line.split()[0]) for line in open(timeline) if line.split()[1:] == ["music-start"])
+    reported = next(int(line.split()[0]) for line in open(timeline) if line.split()[1:] == ["music-start"])
     pcm = sound(path)
     require(len(pcm) // 4 == sound_before(rate, frames),
             f"{path}: {len(pcm) // 4} sound frames for {frames} pictures, not {sound_before(rate, frames)}")
+    # The timeline reports the first frame at or after the update that starts
+    # the music; the frame that runs the update, whose share the music starts
+    # with, is that one or one drawn on the way to it, less than an update
+    # and a frame before. At rates that divide 60 they are the same frame.
+    music = open(music_wav, "rb").read()[44:]
+    start_frame = None
+    for frame in range(reported, -1, -1):
+        if Fraction(reported - frame) / rate >= Fraction(1, 60) + 1 / rate:
+            break
+        start = sound_before(rate, frame)
+        heard = pcm[start * 4:]
+        if not any(pcm[:start * 4]) and len(music) >= len(heard) and heard == music[:len(heard)]:
+            start_frame = frame
+            break
+    require(start_frame is not None,
+            f"{path}: the music does not start, as the renderer plays it, with the share of the music-start "
+            f"frame {reported} or of a frame less than an update before it")
+    if Fraction(60) % rate == 0:
+        require(start_frame == reported, f"{path}: music starts with frame {start_frame}, not {reported}")
     start = sound_before(rate, start_frame)
     offset = Fraction(start, SOUND_RATE) - start_frame / rate
     # The share of a frame begins on the sample in which the frame's time falls.
     require(-Fraction(1, SOUND_RATE) < offset <= MOST_LATE, f"music starts {float(offset) * 1e3:.3f} ms off")
-    require(not any(pcm[:start * 4]), f"{path}: sound before the music-start frame {start_frame}")
-    music = open(music_wav, "rb").read()[44:]
-    heard = pcm[start * 4:]
-    require(len(music) >= len(heard), "the rendered music is too short for the check")
-    if heard != music[:len(heard)]:
-        first = next(i for i in range(len(heard)) if heard[i] != music[i]) // 4
-        raise AssertionError(f"{path}: sound differs from zem-music render at music frame {first}")
-    print(f"{path}: music-start frame {start_frame}, music from sound frame {start} "
-          f"({float(offset) * 1e3:+.3f} ms from the frame's time)")
+    print(f"{path}: music-start reported on frame {reported}, music from frame {start_frame}'s share at sound "
+          f"frame {start} ({float(offset) * 1e3:+.3f} ms from that frame's time)")
 
 
 def check_picture(path, frame, png):
