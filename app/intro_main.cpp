@@ -47,7 +47,16 @@ void RunFrameLoop() {
       if (WaitForFrame(pacer)) continue;
       const int32_t due = AdvanceShowClock(clock, LapFrameTicks());
       for (int32_t i = 0; i < due; ++i) UpdateShow(ShowStep);
-      RenderShow(ShowClockBetween(clock));
+      // While the GL context is lost nothing is drawn, but the frames go on
+      // (and the sound the web backend hands over at each swap); once it is
+      // back, the show makes its graphics again before it draws.
+      if (!GraphicsLost) {
+        if (GraphicsRemakeDue) {
+          GraphicsRemakeDue = 0;
+          RemakeShowGraphics();
+        }
+        RenderShow(ShowClockBetween(clock));
+      }
       PlatformSwapBuffers();
       NoteSwap(pacer);
     } else {

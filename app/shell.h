@@ -11,6 +11,12 @@ extern int32_t Fullscreen;
 extern int32_t WindowActive;
 // 1 while the cursor is shown because the mouse is over the window frame.
 extern int32_t CursorShown;
+// 1 while the GL context is lost: the frame loop updates the show and keeps
+// the frames (and the sound they pump) going, but draws nothing.
+extern int32_t GraphicsLost;
+// 1 once the context has been given back, until the frame loop has had the
+// show make its graphics again.
+extern int32_t GraphicsRemakeDue;
 
 // ---------------------------------------------------------------------------
 // Window and display mode

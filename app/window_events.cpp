@@ -9,6 +9,8 @@
 
 int32_t WindowActive;
 int32_t CursorShown;
+int32_t GraphicsLost;
+int32_t GraphicsRemakeDue;
 
 namespace {
 
@@ -85,6 +87,15 @@ WindowEventResult HandleWindowEvent(const WindowEvent& event) {
       // A left click ends the program the way Escape does.
       KeyState[VK_CODE_ESCAPE] = 1;
       return PassedOn();
+
+    case WindowEventKind::GraphicsLost:
+      GraphicsLost = 1;
+      return Handled();
+
+    case WindowEventKind::GraphicsRestored:
+      GraphicsLost = 0;
+      GraphicsRemakeDue = 1;
+      return Handled();
   }
   return PassedOn();
 }

@@ -69,3 +69,15 @@ int LoadFramebufferExt(ProcLookup lookup) {
 }
 
 int InitFramebufferExt() { return LoadFramebufferExt(ZEM_GL_PROC_LOOKUP); }
+
+// ---------------------------------------------------------------------------
+// A context given back
+// ---------------------------------------------------------------------------
+
+void RenewGLContext() {
+#if defined(ZEM_GL_LAYER)
+  FixedContextRestored();
+#endif
+  InitTextureExt();
+  InitFramebufferExt();
+}

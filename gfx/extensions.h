@@ -31,6 +31,16 @@ void InitTextureExt();
 void LoadTextureExt(ProcLookup lookup);
 
 // ---------------------------------------------------------------------------
+// A context given back
+// ---------------------------------------------------------------------------
+
+// After the context was lost and given back empty: the GL layer underneath
+// (in builds that draw through one) makes its own objects again, and the
+// entry points are fetched again, as at set-up. The objects of the rooms
+// above are theirs to make again.
+void RenewGLContext();
+
+// ---------------------------------------------------------------------------
 // Framebuffer objects
 // ---------------------------------------------------------------------------
 

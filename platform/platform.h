@@ -74,6 +74,10 @@ enum class WindowEventKind : int32_t {
   KeyUp,            // param: Windows virtual-key code
   SysCommand,       // param: the whole system-command value
   LeftButtonDown,   // the left mouse button went down in the client area
+  // The browser's own: its GL context was lost, and later given back empty
+  // (a phone short of memory, a GPU reset). No desktop backend sends them.
+  GraphicsLost,
+  GraphicsRestored,
 };
 
 enum : uint32_t { SizeRestored = 0, SizeMinimized = 1, SizeMaximized = 2 };

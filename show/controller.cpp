@@ -104,13 +104,14 @@ static int SpanRects(const int span[4], TargetRect rects[MostSpanRects]) {
 enum : int { LaterSetUpSteps = PageTextCount + GrainLayerCount };
 static int LaterSetUpDone = LaterSetUpSteps;
 
-static void DoLaterSetUpStep() {
-  const int step = LaterSetUpDone++;
+static void MakeLaterSetUpStep(int step) {
   if (step < PageTextCount)
     RenderTextPage(PageTexts[step], PageTextLengths[step], step);
   else
     CreateGrainLayer(GrainLayers[step - PageTextCount]);
 }
+
+static void DoLaterSetUpStep() { MakeLaterSetUpStep(LaterSetUpDone++); }
 
 // While the opening runs, one step of the later set-up a frame, so that no
 // frame carries much of it; before anything else is drawn, all that is left.
@@ -120,6 +121,14 @@ static void FinishSetUp() {
     return;
   }
   while (LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
+}
+
+// The fixed GL state; the pieces bring their own lighting.
+static void SetFixedGLState() {
+  glEnable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
 int SetUpShow() {
@@ -149,16 +158,29 @@ int SetUpShow() {
   // The text pages and the grain are first drawn in the page cycle: they
   // are made while the opening runs (FinishSetUp).
   LaterSetUpDone = 0;
+  // Every set-up makes the same grain, so that a remake can make it again.
+  RestartGrainNoise();
 
-  // The fixed GL state; the pieces bring their own lighting.
-  glEnable(GL_CULL_FACE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  SetFixedGLState();
 
   // Starts the audio stream silently; the opening lets it play.
   LoadModule(PlatformMainWindow());
   return 1;
+}
+
+void RemakeShowGraphics() {
+  RenewGLContext();
+  // The logo's staging block still holds the picture as set-up blitted it.
+  LogoTexture = CreateTexture(LogoStagingBuffer, ShowTextureSize, 0);
+  // A target that cannot be made again leaves the pieces without their
+  // scene; the show runs on regardless.
+  CreateRenderTarget(&SceneTarget, ShowTextureSize, ShowTextureSize);
+  for (int& edge : LogoSceneSpan) edge = 0;
+  // The later set-up's steps done so far, in their order; the rest follow
+  // as before.
+  RestartGrainNoise();
+  for (int step = 0; step < LaterSetUpDone; ++step) MakeLaterSetUpStep(step);
+  SetFixedGLState();
 }
 
 void ReleaseWorkBuffers() {

@@ -20,7 +20,8 @@ enum : int { GrainSize = 1024 };
 
 // The noise's own generator: a 32-bit xorshift giving four bytes a step. Six
 // megabytes of C library rand() would cost more than the rest of set-up.
-static uint32_t GrainSeed = 0x2545F491u;
+constexpr uint32_t GrainFirstSeed = 0x2545F491u;
+static uint32_t GrainSeed = GrainFirstSeed;
 
 static uint32_t NextGrainWord() {
   GrainSeed ^= GrainSeed << 13;
@@ -28,6 +29,8 @@ static uint32_t NextGrainWord() {
   GrainSeed ^= GrainSeed << 5;
   return GrainSeed;
 }
+
+void RestartGrainNoise() { GrainSeed = GrainFirstSeed; }
 
 void CreateGrainLayer(GrainLayer& layer) {
   unsigned char* noise = static_cast<unsigned char*>(std::malloc(GrainSize * GrainSize));

@@ -20,6 +20,10 @@ extern float GrainClock;
 // A 1024 x 1024 luminance texture of random bytes, nearest-filtered, without
 // mipmaps: the grain is only ever magnified.
 void CreateGrainLayer(GrainLayer& layer);
+// Starts the noise's generator again from its seed, so that the layers made
+// again in their order get the noise they had (and leave the generator
+// where it was).
+void RestartGrainNoise();
 // At most one step per update, once more than 0.011 s have gathered.
 void AnimateGrain(float dt);
 // One quad of tinted noise added onto what is already drawn.

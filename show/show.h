@@ -14,5 +14,12 @@ void UpdateShow(float dt);
 // across an update that rebuilt the pieces, changed the phase or the page,
 // it draws the newest update exactly.
 void RenderShow(float between);
+// After the GL context was lost and given back empty: makes the show's GL
+// objects again as they were (the GL layer's own first, then the logo
+// texture, the scene target, and the text pages and grain layers made so
+// far) with the fixed GL state, and forgets what the scene target held. The
+// music, the pieces and the show's place are left as they are: the next
+// frame draws where the show stands.
+void RemakeShowGraphics();
 // Frees the show's two staging buffers; part of the exit sequence.
 void ReleaseWorkBuffers();

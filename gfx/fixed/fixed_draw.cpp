@@ -172,7 +172,8 @@ ClientArray* ClientArrayOf(unsigned cap) {
 
 int FixedReady() {
 #if defined(__EMSCRIPTEN__)
-  // A page has one context for its whole life.
+  // A page keeps its one context, but a context that was lost comes back
+  // empty: FixedContextRestored forgets the program first.
   if (Program) return 1;
 #else
   if (Program && glIsProgram(Program)) return 1;
@@ -213,6 +214,16 @@ int FixedReady() {
   glVertexAttribPointer(AttribTexCoord, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(FixedVertex, texCoord)));
   return 1;
+}
+
+void FixedContextRestored() {
+  // The names belonged to the lost context; deleting them would only meet
+  // the new one's.
+  Program = 0;
+  IdleTexture = 0;
+  VertexArray = 0;
+  VertexBuffer = 0;
+  FixedReady();
 }
 
 void FixedRefuse(unsigned error, const char* what) {

@@ -94,6 +94,15 @@ void FixedTexSubImage2D(unsigned target, int level, int x, int y, int width, int
                         unsigned type, const void* pixels);
 
 // ---------------------------------------------------------------------------
+// The context
+// ---------------------------------------------------------------------------
+
+// The context underneath was lost and has been given back without any of
+// its objects: the layer forgets its program, vertex array, buffer and idle
+// texture, resets every record to GL's initial state and makes them again.
+void FixedContextRestored();
+
+// ---------------------------------------------------------------------------
 // Entry points looked up by name
 // ---------------------------------------------------------------------------
 

@@ -26,3 +26,7 @@ int TerminationDuringQuestion();
 // Windows virtual-key code of an SDL key, or 0x100 (outside the key table)
 // for keys that have none.
 uint32_t VirtualKeyOf(SDL_Keycode key);
+
+// Prints why the stage was refused (sdl_gl.cpp), if it was: the one line of
+// a start-up that failed there. The window's undoing calls it.
+void SayStageRefusal();

@@ -2,4 +2,11 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main(int, char**) { return RunIntro(); }
+#include <csignal>
+
+int main(int, char**) {
+  // The intro's few lines go to stderr; when its reader has gone (a pipe
+  // closed behind it) they are dropped, and the show runs as ever.
+  std::signal(SIGPIPE, SIG_IGN);
+  return RunIntro();
+}

@@ -7,7 +7,10 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL_opengl.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 SDL_GLContext MainGLContext;
 
@@ -15,12 +18,33 @@ namespace {
 
 int32_t StageDepthBits;
 
+// Why the stage was last refused, said once the shell has given up on every
+// depth and takes the window down (SayStageRefusal); a depth that works
+// clears it.
+char StageRefusal[200];
+
 int Fail(const char* what) {
   std::fprintf(stderr, "zem: %s: %s\n", what, SDL_GetError());
   return 0;
 }
 
+// The stage's framebuffer calls are GL 3.0's, which ARB_framebuffer_object
+// brought to older versions under the same names. Without either, the
+// names may still resolve but do nothing.
+int StageCallsOffered() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if ((version != nullptr && std::atoi(version) >= 3) || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return 1;
+  std::snprintf(StageRefusal, sizeof StageRefusal,
+                "this OpenGL (%s) has neither version 3.0 nor GL_ARB_framebuffer_object", version ? version : "?");
+  return 0;
+}
+
 }  // namespace
+
+void SayStageRefusal() {
+  if (StageRefusal[0] != '\0') std::fprintf(stderr, "zem: no stage framebuffer: %s\n", StageRefusal);
+  StageRefusal[0] = '\0';
+}
 
 int PlatformGetDeviceContext() {
   MainGLContext = SDL_GL_CreateContext(MainWindow);
@@ -28,14 +52,22 @@ int PlatformGetDeviceContext() {
   return 1;
 }
 
+// The shell falls back from one depth to the next; a refusal is said only
+// when it gives up (PlatformUndoWindow).
 int PlatformChoosePixelFormat(int32_t depthBits) {
   StageDepthBits = depthBits;
-  return StageFormatUsable(depthBits);
+  StageRefusal[0] = '\0';
+  if (!StageCallsOffered()) return 0;
+  if (StageFormatUsable(depthBits)) return 1;
+  std::snprintf(StageRefusal, sizeof StageRefusal, "refused with every depth buffer down to %d bits", depthBits);
+  return 0;
 }
 
 int PlatformSetPixelFormat() {
-  if (!CreateStage(StageDepthBits)) return Fail("cannot build the stage framebuffer");
-  return 1;
+  if (CreateStage(StageDepthBits)) return 1;
+  std::snprintf(StageRefusal, sizeof StageRefusal, "refused with the %d-bit depth buffer it was offered with",
+                StageDepthBits);
+  return 0;
 }
 
 int PlatformCreateContext() {

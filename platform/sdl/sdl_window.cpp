@@ -156,6 +156,8 @@ void PlatformPlaceWindow() {
 }
 
 void PlatformUndoWindow() {
+  // A stage refused at every depth ends the start-up here: its one line.
+  SayStageRefusal();
   if (MainGLContext != nullptr) SDL_GL_DeleteContext(MainGLContext);
   if (MainWindow != nullptr) SDL_DestroyWindow(MainWindow);
   MainGLContext = nullptr;

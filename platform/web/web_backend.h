@@ -21,6 +21,8 @@ enum : int32_t {
   PageHidden = 5,
   PageShown = 6,
   PageQuit = 7,
+  PageGraphicsLost = 8,
+  PageGraphicsRestored = 9,
 };
 
 // Hands the sound the browser wants now to the page: runs the stream's

@@ -12,11 +12,12 @@ namespace {
 
 // The program's facts as one object for the page (web_glue.js, start).
 EM_JS(void, StartPage, (int width, int height, int keyDown, int keyUp, int leftClick, int pointerMove, int hidden,
-                        int shown, int cancel, int no, int yes, int soundRate, int mostSoundFrames), {
+                        int shown, int graphicsLost, int graphicsRestored, int cancel, int no, int yes,
+                        int soundRate, int mostSoundFrames), {
   Module.zem.start({
     stage: {width: width, height: height},
     events: {keyDown: keyDown, keyUp: keyUp, leftClick: leftClick, pointerMove: pointerMove,
-             hidden: hidden, shown: shown},
+             hidden: hidden, shown: shown, graphicsLost: graphicsLost, graphicsRestored: graphicsRestored},
     answers: {cancel: cancel, no: no, yes: yes},
     sound: {rate: soundRate, mostFrames: mostSoundFrames},
   });
@@ -28,7 +29,7 @@ EM_JS(void, TellPageIntroEnded, (int started), { Module.zem.ended(started); });
 // sound's rate and the most sound it takes in one frame (a device buffer).
 void TellPageTheProgram() {
   StartPage(StageWidth, StageHeight, PageKeyDown, PageKeyUp, PageLeftClick, PagePointerMove, PageHidden, PageShown,
-            AnswerCancel, AnswerNo, AnswerYes, static_cast<int>(SoundSampleRate),
+            PageGraphicsLost, PageGraphicsRestored, AnswerCancel, AnswerNo, AnswerYes, static_cast<int>(SoundSampleRate),
             static_cast<int>(SoundBufferBytes / SoundFrameBytes));
 }
 

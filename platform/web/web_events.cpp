@@ -4,7 +4,9 @@
 // The page queues key presses, left clicks and pointer moves over the
 // stage, and the tab being hidden or shown again (the kinds are in
 // web_backend.h), which the table sees as the window minimised and restored:
-// nothing is drawn and no sound is made while the tab is hidden. Leaving
+// nothing is drawn and no sound is made while the tab is hidden. It also
+// queues the stage's WebGL context lost and given back, which the table
+// passes on to the frame loop. Leaving
 // fullscreen with the browser's own key is not an event here, so it does
 // not end the show.
 #include "platform/platform.h"
@@ -30,6 +32,8 @@ int TranslateEvent(int32_t packed, WindowEvent* event) {
     case PagePointerMove: *event = {WindowEventKind::ClientMouseMove, 0}; return 1;
     case PageHidden: *event = {WindowEventKind::Size, SizeMinimized}; return 1;
     case PageShown: *event = {WindowEventKind::Size, SizeRestored}; return 1;
+    case PageGraphicsLost: *event = {WindowEventKind::GraphicsLost, 0}; return 1;
+    case PageGraphicsRestored: *event = {WindowEventKind::GraphicsRestored, 0}; return 1;
     default: return 0;
   }
 }

@@ -10,6 +10,8 @@ Module.zem = (function () {
   'use strict';
   var page = Module.zemPage;
   var program = null;
+  // Why the run could not start ('graphics'), for the page's closing line.
+  var failure = null;
   // How far ahead of the speakers the sound is kept, in seconds.
   var LeadSeconds = 0.2;
 
@@ -92,6 +94,37 @@ Module.zem = (function () {
   });
 
   // ---------------------------------------------------------------------
+  // The stage's WebGL context lost and given back. A loss answered with
+  // preventDefault() may be given back; the program hears of both through
+  // its queue: it skips drawing while the context is lost, and makes its
+  // graphics again once it is back. A context not given back within
+  // LostSeconds leaves the page's line and its offer to start again, which
+  // go once it does come back.
+  // ---------------------------------------------------------------------
+  var LostSeconds = 5;
+  var lostTimer = null;
+  page.stage.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    if (!running) return;
+    queueEvent(program.events.graphicsLost, 0);
+    if (lostTimer === null) {
+      lostTimer = setTimeout(function () { page.graphicsGone(true); }, LostSeconds * 1000);
+    }
+  });
+  page.stage.addEventListener('webglcontextrestored', function () {
+    if (lostTimer !== null) clearTimeout(lostTimer);
+    lostTimer = null;
+    page.graphicsGone(false);
+    // The new context has none of the old one's extensions enabled.
+    var context = GL.currentContext;
+    if (context && GL.initExtensions) {
+      context.initExtensionsDone = false;
+      GL.initExtensions(context);
+    }
+    if (running) queueEvent(program.events.graphicsRestored, 0);
+  });
+
+  // ---------------------------------------------------------------------
   // Frames
   // ---------------------------------------------------------------------
   // Test hooks (the page's ?test): when each frame was shown, and a
@@ -150,16 +183,16 @@ Module.zem = (function () {
 
     function start() {
       var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
+      if (!Context) { page.soundFailed(); return; }
       sourceRate = rate = program.sound.rate;
       try {
         context = new Context({sampleRate: sourceRate, latencyHint: 'interactive'});
       } catch (e) {
-        try { context = new Context(); } catch (e2) { context = null; return; }
+        try { context = new Context(); } catch (e2) { context = null; page.soundFailed(); return; }
       }
       rate = context.sampleRate;
       context.addEventListener('statechange', stateChanged);
-      context.resume().catch(function () {});
+      context.resume().catch(function () { page.soundFailed(); });
       if (context.audioWorklet && window.AudioWorkletNode) {
         context.audioWorklet.addModule(page.workletUrl).then(function () {
           var worklet = new AudioWorkletNode(context, 'zem-sound', {
@@ -176,11 +209,12 @@ Module.zem = (function () {
     // The same chunk player on the page's own thread, its file loaded as a
     // plain script.
     function useScriptProcessor() {
-      if (!context || !context.createScriptProcessor) return;
+      if (!context || !context.createScriptProcessor) { page.soundFailed(); return; }
       var script = document.createElement('script');
       script.src = page.workletUrl;
+      script.onerror = function () { page.soundFailed(); };
       script.onload = function () {
-        if (!context || !window.ZemChunkPlayer) return;
+        if (!context || !window.ZemChunkPlayer) { page.soundFailed(); return; }
         var processor = context.createScriptProcessor(2048, 0, 2);
         player = new window.ZemChunkPlayer();
         processor.onaudioprocess = function (e) {
@@ -315,7 +349,13 @@ Module.zem = (function () {
     ask: function () { return page.ask().then(function (name) { return program.answers[name]; }); },
     showStage: function (shown) { running = !!shown; page.showStage(!!shown); },
     showCursor: function (shown) { page.showCursor(!!shown); },
-    ended: function (started) { running = false; page.ended(!!started); },
+    ended: function (started) {
+      running = false;
+      if (lostTimer !== null) clearTimeout(lostTimer);
+      lostTimer = null;
+      page.ended(!!started, failure);
+    },
+    graphicsFailed: function () { failure = 'graphics'; },
     takeEvent: takeEvent,
     queueEvent: queueEvent,
     nextEvent: nextEvent,

@@ -25,6 +25,7 @@ EM_ASYNC_JS(int32_t, AwaitPageAnswer, (), { return await Module.zem.ask(); });
 EM_ASYNC_JS(void, AwaitAnimationFrame, (), { await Module.zem.nextFrame(); });
 EM_JS(void, ShowStage, (int shown), { Module.zem.showStage(shown); });
 EM_JS(void, ShowStageCursor, (int shown), { Module.zem.showCursor(shown); });
+EM_JS(void, TellPageGraphicsFailed, (), { Module.zem.graphicsFailed(); });
 
 }  // namespace
 
@@ -67,9 +68,12 @@ int PlatformCreateContext() {
   StageContext = emscripten_webgl_create_context(StageSelector, &attributes);
   if (StageContext <= 0) {
     StageContext = 0;
-    return 0;
+  } else if (emscripten_webgl_make_context_current(StageContext) == EMSCRIPTEN_RESULT_SUCCESS) {
+    return 1;
   }
-  return emscripten_webgl_make_context_current(StageContext) == EMSCRIPTEN_RESULT_SUCCESS ? 1 : 0;
+  // The page's closing line says why the show never came.
+  TellPageGraphicsFailed();
+  return 0;
 }
 
 void PlatformUndoWindow() {

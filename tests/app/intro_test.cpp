@@ -289,6 +289,26 @@ TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackCarriesAQuarterSecond) {
   EXPECT_EQ(*(wait + 2), "UpdateShow");
 }
 
+TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsAgain) {
+  GraphicsLost = 0;
+  GraphicsRemakeDue = 0;
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 0) Queue(WindowEventKind::GraphicsLost);
+    if (frame == 2) Queue(WindowEventKind::GraphicsRestored);
+    if (frame == 4) PostQuit();
+  };
+  RunIntro();
+  EXPECT_EQ(Stub.frames, 5);
+  const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "UpdateShow"),
+                     std::find(Stub.log.begin(), Stub.log.end(), "ReleaseWorkBuffers"));
+  const Log expected = {"UpdateShow", "RenderShow", "SwapBuffers", "TakeMessage event",  // lost
+                        "UpdateShow", "SwapBuffers",                                      // updated, not drawn
+                        "UpdateShow", "SwapBuffers", "TakeMessage event",                 // given back
+                        "UpdateShow", "RemakeShowGraphics", "RenderShow", "SwapBuffers",
+                        "UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage quit"};
+  EXPECT_EQ(frameLog, expected);
+}
+
 // Over one second of counter time at each display rate, the show gets 60
 // updates of its own step, spread over the frames as the rate allows.
 TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {

@@ -174,4 +174,6 @@ void UpdateShow(float dt) {
 
 void RenderShow(float) { Log("RenderShow"); }
 
+void RemakeShowGraphics() { Log("RemakeShowGraphics"); }
+
 void ReleaseWorkBuffers() { Log("ReleaseWorkBuffers"); }

@@ -98,3 +98,32 @@ TEST(WindowEvents, TableOfCases) {
   }
   Fullscreen = 0;
 }
+
+// The browser's context lost and given back: drawing stops and the remake is
+// asked for, while the window stays active (the show keeps updating) and
+// nothing goes on to the system. A second loss before the remake keeps it
+// asked for.
+TEST(WindowEvents, TheGraphicsLostAndGivenBack) {
+  struct Step {
+    WindowEventKind kind;
+    int32_t lostAfter, remakeDueAfter;
+  };
+  const Step steps[] = {
+      {WindowEventKind::GraphicsLost, 1, 0},
+      {WindowEventKind::GraphicsRestored, 0, 1},
+      {WindowEventKind::GraphicsLost, 1, 1},
+      {WindowEventKind::GraphicsRestored, 0, 1},
+  };
+  WindowActive = 1;
+  GraphicsLost = 0;
+  GraphicsRemakeDue = 0;
+  for (const Step& step : steps) {
+    const WindowEventResult result = HandleWindowEvent({step.kind, 0});
+    EXPECT_EQ(result.handled, 1);
+    EXPECT_EQ(result.actions, 0u);
+    EXPECT_EQ(GraphicsLost, step.lostAfter);
+    EXPECT_EQ(GraphicsRemakeDue, step.remakeDueAfter);
+    EXPECT_EQ(WindowActive, 1);
+  }
+  GraphicsRemakeDue = 0;
+}

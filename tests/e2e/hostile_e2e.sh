@@ -18,6 +18,17 @@
 #                   the signal while the question waits for an answer: the
 #                   intro ends at once with status 0, no main window, and
 #                   the box (SDL's child process) gone with it
+#   no-stage-framebuffer
+#                   an OpenGL without framebuffer objects (Mesa told to
+#                   offer version 2.1 without the extension): one line
+#                   naming the stage framebuffer, status 0
+#   dead-stderr, closed-stdout, no-home, c-locale, read-only-cwd
+#                   surroundings the intro must not mind: stderr a pipe
+#                   whose reader has gone (and no sound device, so that a
+#                   line is written to it), stdout closed, HOME unset,
+#                   LC_ALL=C, a working directory on a read-only mount (a
+#                   mount namespace of its own, as root may write anywhere
+#                   else): the show is drawn and Escape ends it with status 0
 #
 # usage: hostile_e2e.sh PATH/zem CLOSE-HELPER SCENARIO
 # Needs Xvfb, xdotool, ImageMagick's import and python3.
@@ -41,6 +52,40 @@ start_intro() {
 check_nothing_left() {
   kill -0 "$intro_pid" 2>/dev/null && e2e_fail "$scenario: the intro is still running"
   [ -z "$(ps -o pid= --ppid "$intro_pid" 2>/dev/null)" ] || e2e_fail "$scenario: a child of the intro is still running"
+}
+
+# The intro started in the surroundings SCENARIO names (see the top).
+start_intro_surrounded() {
+  local reader writer
+  E2E_STATUS=
+  case $1 in
+    dead-stderr)
+      # A FIFO opened for reading and writing, then its reader closed: the
+      # writer is left on a pipe nobody reads.
+      mkfifo "$E2E_WORK/dead"
+      exec {reader}<>"$E2E_WORK/dead" {writer}>"$E2E_WORK/dead"
+      exec {reader}<&-
+      SDL_AUDIODRIVER=none-such "$program" >"$E2E_WORK/intro.log" 2>&$writer &
+      E2E_INTRO_PID=$!
+      exec {writer}>&- ;;
+    closed-stdout)
+      "$program" >&- 2>"$E2E_WORK/intro.log" &
+      E2E_INTRO_PID=$! ;;
+    no-home)
+      env -u HOME "$program" >"$E2E_WORK/intro.log" 2>&1 &
+      E2E_INTRO_PID=$! ;;
+    c-locale)
+      LC_ALL=C "$program" >"$E2E_WORK/intro.log" 2>&1 &
+      E2E_INTRO_PID=$! ;;
+    read-only-cwd)
+      mkdir "$E2E_WORK/read-only"
+      unshare --mount sh -c '
+        mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && cd "$1" || exit 3
+        if touch written 2>/dev/null; then echo "the working directory could be written" >&2; exit 3; fi
+        exec "$2"' sh "$E2E_WORK/read-only" "$program" >"$E2E_WORK/intro.log" 2>&1 &
+      E2E_INTRO_PID=$! ;;
+  esac
+  intro_pid=$E2E_INTRO_PID
 }
 
 # The intro said exactly one line (it writes nothing to stdout), matching
@@ -247,6 +292,26 @@ case $scenario in
       kill -0 "$pid" 2>/dev/null && e2e_fail "$scenario: the box's process $pid is still running"
     done
     [ -z "$(e2e_zem_windows)" ] || e2e_fail "$scenario: a ZEM window is still on the screen: $(e2e_zem_windows)"
+    ;;
+  no-stage-framebuffer)
+    e2e_start_xvfb 1024x768
+    MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_intro
+    e2e_answer native no
+    e2e_wait_exit 60
+    check_status_0
+    check_one_line "no stage framebuffer"
+    check_nothing_left
+    ;;
+  dead-stderr | closed-stdout | no-home | c-locale | read-only-cwd)
+    e2e_start_xvfb 1024x768
+    start_intro_surrounded "$scenario"
+    main=$(main_window)
+    e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
+    read -r id _ <<<"$main"
+    e2e_press_escape "$id"
+    e2e_wait_exit 60
+    check_status_0
+    check_nothing_left
     ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac

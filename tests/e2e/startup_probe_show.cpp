@@ -56,4 +56,6 @@ void RenderShow(float) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void RemakeShowGraphics() {}
+
 void ReleaseWorkBuffers() {}

@@ -40,6 +40,8 @@ void RenderShow(float) {
   if (++FramesRendered == 3) KeyState[VK_CODE_ESCAPE] = 1;
 }
 
+void RemakeShowGraphics() {}
+
 void ReleaseWorkBuffers() { ++ReleaseCalls; }
 
 TEST(IntroOffscreen, RunsFromStartToEscape) {

@@ -162,6 +162,41 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   if (Updating()) GTEST_SKIP() << "the references were written anew, not compared";
 }
 
+// The GL context lost and given back: the show makes its graphics again
+// (here over a context that still holds the old ones, which only leak) and
+// draws the frame it stands at as it drew it before. The moments: early in
+// the opening, with the later set-up only part done (three grain layers of
+// six, so the layers remade later must match those made after it); the
+// reveal; a logo shatter, whose scene the target was believed to hold; the
+// held page. Frames between the moments are updated without drawing.
+TEST_F(ShowFrames, RemadeGraphicsDrawTheFrameAgain) {
+  const auto check = [](const char* what) {
+    const PngImage before = ShrunkFrame();
+    RemakeShowGraphics();
+    RenderShow(1.0f);
+    const PngImage after = ShrunkFrame();
+    const Difference d = Compare(after, before);
+    EXPECT_LE(d.mean, 0.05) << what;
+    EXPECT_LE(d.farShare, 0.0005) << what;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
+  };
+  constexpr long Opening = 5;
+  std::map<long, std::string> wanted{{Opening, "opening"}};
+  long holdFrame = -1;
+  for (long frame = 0; holdFrame < 0 || frame <= holdFrame; ++frame) {
+    ASSERT_LT(frame, 60L * 60) << "no page was held";
+    const bool render = frame <= Opening || wanted.count(frame) || wanted.count(frame + 1);
+    for (const ShowEvent& event : Step(Frame, render)) {
+      if (event.kind == ShowEventKind::Phase && event.phase == PhaseTileReveal) wanted[frame + 420] = "reveal";
+      if (event.kind == ShowEventKind::Phase && event.phase == PhasePageCycle) wanted[frame + 150] = "logo-shatter";
+      if (event.kind == ShowEventKind::Hold) wanted[holdFrame = frame + 60] = "page-hold";
+    }
+    const auto it = wanted.find(frame);
+    if (it == wanted.end()) continue;
+    check(it->second.c_str());
+  }
+}
+
 // The memory tests have the software rasteriser draw on the calling thread.
 // With its own threads, how many of its blocks are in flight at a reading,
 // and in which of the allocator's arenas they land, follows the timing: on a

@@ -1,6 +1,7 @@
 // The web build in headless Chromium, as a person uses it: the question,
-// the show's phases in order, Escape, Cancel, a browser without WebGL 2 or
-// without sound, a hidden tab; and the sound the page handed to its audio
+// the show's phases in order, Escape, Cancel, a browser without WebGL 2, a
+// stage refused its context, the context lost and given back or lost for
+// good, a browser without sound, a hidden tab; and the sound the page handed to its audio
 // worklet against `zem-music render`, sample for sample. Then the page as a
 // place to watch: no test hooks without ?test, the pointer and the screen's
 // wake lock, the manifest, the link's preview and an offline second visit,
@@ -299,6 +300,107 @@ test('Without WebGL 2 the page says so in one line and does not start', async (b
   await page.close();
 });
 
+test('The stage refused its WebGL 2 context, though the browser has WebGL 2: the page says the graphics could not start', async (browser, base) => {
+  const page = await openPage(browser, base, {
+    init: () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return this.id === 'stage' && kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    },
+  });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  await waitUntil('the page never said why the show did not start', 30, async () => (await statusText(page)) !== '');
+  const said = await statusText(page);
+  expect(said === 'The graphics could not start.', `the page said "${said}"`);
+  expect(await page.isVisible('#again'), 'no way to start again is offered');
+  expect(await page.isHidden('#stage'), 'the stage is still shown');
+  expect(errors.length === 0, `the page failed: ${errors.join('; ')}`);
+  await page.close();
+});
+
+// The stage's context taken away and given back through WEBGL_lose_context,
+// as a phone short of memory or a GPU reset takes it.
+async function loseGraphics(page) {
+  await page.evaluate(() => {
+    const gl = document.getElementById('stage').getContext('webgl2');
+    window.zemLoser = gl.getExtension('WEBGL_lose_context');
+    window.zemLoser.loseContext();
+  });
+}
+
+// The sampled pixels of a look (snap) that are not black.
+function litPixels(ppm) {
+  const data = fs.readFileSync(ppm);
+  const pixels = data.subarray(data.length - Width * Height * 3);
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 3 * Column) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) lit += 1;
+  return lit;
+}
+
+test('The stage\'s context lost for a second during the opening, the reveal and a held page: the show draws again where it stands', async (browser, base) => {
+  for (const moment of ['opening', 'reveal', 'hold']) {
+    const page = await openPage(browser, base, { query: '?record-sound' });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await waitForQuestion(page);
+    const watch = watchFrames(page);
+    await page.click('#answer-no');
+    // The reveal comes once and lasts a few seconds: when frames came
+    // further apart than that and a held page is seen, it slipped by between
+    // two of them, and the loss comes during the page cycle instead (said).
+    let slipped = 0;
+    await watch.until(`(${moment}) it was never seen`, 180, (frame, gap) => {
+      if (judge(moment, frame)) return true;
+      if (moment === 'reveal' && gap > 4000 && judge('hold', frame)) slipped = gap;
+      return slipped > 0;
+    });
+    await watch.stop();
+    if (slipped) console.log(`  (no frame fell in the reveal: frames came ${(slipped / 1000).toFixed(1)} s apart; the context was lost on a held page)`);
+    const soundMade = () => page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
+    const framesBefore = await frameCount(page);
+    await loseGraphics(page);
+    const soundAtLoss = await soundMade();
+    await sleep(1000);
+    // While the context was lost the frames went on, and the sound with them.
+    expect((await frameCount(page)) > framesBefore, `(${moment}) no frame went by while the context was lost`);
+    expect((await soundMade()) > soundAtLoss, `(${moment}) no sound was made while the context was lost`);
+    await page.evaluate(() => window.zemLoser.restoreContext());
+    // Two looks a second apart once it is back: the show is drawn, and moves.
+    let first = null;
+    await waitUntil(`(${moment}) the stage stayed black after the context came back`, 60, async () => {
+      first = await snap(page, 'restored-1');
+      return litPixels(first) > 150;
+    });
+    await sleep(1000);
+    const second = await snap(page, 'restored-2');
+    expect(litPixels(second) > 150, `(${moment}) the stage went black a second after the context came back`);
+    expect(!fs.readFileSync(first).equals(fs.readFileSync(second)), `(${moment}) the stage stood still after the context came back`);
+    expect((await statusText(page)) === '', `(${moment}) the page says "${await statusText(page)}"`);
+    expect(errors.length === 0, `(${moment}) the page failed: ${errors.join('; ')}`);
+    await page.close();
+  }
+});
+
+test('The stage\'s context lost for good: the page says so in one line and offers to start again', async (browser, base) => {
+  const page = await openPage(browser, base);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await waitForQuestion(page);
+  await page.click('#answer-no');
+  await waitUntil('the show did not start', 30, async () => (await frameCount(page)) > 10);
+  await loseGraphics(page);
+  await waitUntil('the page never said the graphics were lost', 30, async () => (await statusText(page)) !== '');
+  const said = await statusText(page);
+  expect(said === 'The graphics were lost and have not come back.', `the page said "${said}"`);
+  expect(await page.isVisible('#again'), 'no way to start again is offered');
+  expect(errors.length === 0, `the page failed: ${errors.join('; ')}`);
+  await page.close();
+});
+
 test('Without sound, or with sound blocked, the show runs silent and the music keeps its place', async (browser, base) => {
   const surroundings = {
     'no audio context': () => { delete window.AudioContext; delete window.webkitAudioContext; },
@@ -324,6 +426,8 @@ test('Without sound, or with sound blocked, the show runs silent and the music k
     const state = await page.evaluate(() => Module.zem.sound.describe());
     expect(state.kind === 'none' || state.state !== 'running', `(${name}) sound is playing: ${JSON.stringify(state)}`);
     expect((await statusText(page)) === '', `(${name}) the show ended`);
+    const note = await page.evaluate(() => (document.getElementById('note').hidden ? '' : document.getElementById('note').textContent));
+    expect(note === 'The sound could not start: the show runs silent.', `(${name}) the page says "${note}" about the sound`);
     await page.close();
   }
 });

@@ -1,6 +1,7 @@
 // The option reader.
 #include "tools/common/command_line.h"
 
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 
 #include <cstdio>
@@ -41,12 +42,12 @@ ToolOption FlagOption(std::vector<std::string> names, std::function<void()> give
 }
 
 void ShowUsage(const char* usage) {
-  std::fputs(usage, stdout);
+  PrintStandardOutput("%s", usage);
   std::exit(ToolSuccess);
 }
 
 void ShowVersion() {
-  std::printf("%s %s\n", ToolName(), ZEM_VERSION);
+  PrintStandardOutput("%s %s\n", ToolName(), ZEM_VERSION);
   std::exit(ToolSuccess);
 }
 

@@ -8,7 +8,8 @@
 constexpr int ToolSuccess = 0;
 constexpr int ToolFailure = 1;
 
-// The name every line starts with ("zem-music", ...).
+// The name every line starts with ("zem-music", ...). It also has SIGPIPE
+// ignored, so that writing to a reader that has gone fails as a write.
 void SetToolName(const char* name);
 const char* ToolName();
 

@@ -5,6 +5,7 @@
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/shapes.h"
 #include "tools/zem-assets/tiling.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 
 int RunTile(const std::vector<std::string>& arguments) {
@@ -19,6 +20,6 @@ int RunTile(const std::vector<std::string>& arguments) {
   const std::vector<ShapeOutline> shapes = ReadShapeOutlines(shapesPath);
   const std::vector<Placement> layout = SearchTiling(shapes, seed, ToolMessage);
   const std::string csv = FormatLayoutCsv(layout, "made by zem-assets tile --seed " + seedText);
-  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  WriteStandardOutput(csv.data(), csv.size());
   return ToolSuccess;
 }

@@ -8,6 +8,7 @@
 #include "show/show_state.h"
 #include "tools/common/output_file.h"
 #include "tools/common/play_sound.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-capture/capture.h"
 #include "tools/zem-capture/capture_stats.h"
@@ -138,6 +139,9 @@ void CaptureFrame(Capture& capture) {
   // Each event is reported on the first frame at or after its update's
   // show time: at 60 fps the frame that runs it, at other rates up to a
   // frame after the one that draws on the way to it.
+  // A timeline whose reader has gone ends the capture now, not at the next
+  // event, which may be many frames away.
+  if (options.timeline) CheckStandardOutputReader();
   bool cycleEnds = false;
   const int32_t due = AdvanceShowClock(capture.clock, options.rate.denominator);
   for (int32_t i = 0; i < due; ++i) {
@@ -145,7 +149,7 @@ void CaptureFrame(Capture& capture) {
     UpdateShow(ShowStep);
     const int64_t reported = FrameReachingUpdate(capture.clock, options.rate.denominator, capture.updates++);
     for (const ShowEvent& event : ShowEventsBetween(before, TakeShowSnapshot())) {
-      if (options.timeline) std::printf("%lld %s\n", static_cast<long long>(reported), ShowEventText(event).c_str());
+      if (options.timeline) PrintStandardOutput("%lld %s\n", static_cast<long long>(reported), ShowEventText(event).c_str());
       capture.seen.push_back({reported, event});
       cycleEnds = cycleEnds || event.kind == ShowEventKind::LogoShatter;
     }
@@ -190,7 +194,6 @@ int FinishCapture(Capture& capture) {
   }
   capture.stats.loop = StopwatchNow() - capture.stats.loopStart;
   capture.stats.processor = ProcessorSeconds() - capture.stats.processorStart;
-  std::fflush(stdout);
   const bool interrupted = capture.done < capture.frames;
 
   // The live timeline must be the planned one: the plan chose the length

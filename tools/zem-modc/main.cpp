@@ -9,6 +9,7 @@
 
 #include "tools/common/command_line.h"
 #include "tools/common/output_file.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-modc/modc.h"
 
@@ -58,7 +59,7 @@ std::string ReadWholeFile(const std::string& path) {
 // contents are complete; "-" is stdout.
 void WriteWholeFile(const std::string& path, const void* data, size_t size) {
   if (path == "-") {
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) Fail("cannot write to stdout");
+    WriteStandardOutput(data, size);
     return;
   }
   // A compiler replaces its output, as a build expects.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "music/module_format.h"
+#include "tools/common/standard_output.h"
 #include "tools/zem-music/tool.h"
 
 int RunInfo(const std::vector<std::string>& args) {
@@ -15,15 +16,15 @@ int RunInfo(const std::vector<std::string>& args) {
     Fail(path + ": " + problem);
   if (!ParseModule(bytes.data(), m.size)) Fail(path + ": refused");
 
-  std::printf("module        %s (%d bytes)\n", path.c_str(), m.size);
-  std::printf("channels      %d\n", m.channelCount);
-  std::printf("song length   %d positions\n", m.songLength);
-  std::printf("patterns      %d\n", m.patternCount);
-  std::printf("samples       %d\n", m.sampleCount);
-  std::printf("waveforms     %d\n", m.waveformCount);
-  std::printf("freq macros   %d\n", m.freqMacroCount);
-  std::printf("volume macros %d\n", m.volumeMacroCount);
-  std::printf("start speed   %d\n", bytes[m.speedColumn] ? bytes[m.speedColumn] : 3);
+  PrintStandardOutput("module        %s (%d bytes)\n", path.c_str(), m.size);
+  PrintStandardOutput("channels      %d\n", m.channelCount);
+  PrintStandardOutput("song length   %d positions\n", m.songLength);
+  PrintStandardOutput("patterns      %d\n", m.patternCount);
+  PrintStandardOutput("samples       %d\n", m.sampleCount);
+  PrintStandardOutput("waveforms     %d\n", m.waveformCount);
+  PrintStandardOutput("freq macros   %d\n", m.freqMacroCount);
+  PrintStandardOutput("volume macros %d\n", m.volumeMacroCount);
+  PrintStandardOutput("start speed   %d\n", bytes[m.speedColumn] ? bytes[m.speedColumn] : 3);
 
   const int32_t dataEnd = m.sampleCount + m.waveformCount > 0
                               ? static_cast<int32_t>(SampleSlots[m.sampleCount + m.waveformCount - 1].start -
@@ -45,18 +46,18 @@ int RunInfo(const std::vector<std::string>& args) {
       {"sample data", m.sampleData, dataEnd - m.sampleData},
       {"default macro", m.defaultMacro, 8},
   };
-  std::printf("\n%-18s %8s %8s\n", "section", "offset", "bytes");
-  for (const Section& s : sections) std::printf("%-18s %8d %8d\n", s.name, s.offset, s.size);
+  PrintStandardOutput("\n%-18s %8s %8s\n", "section", "offset", "bytes");
+  for (const Section& s : sections) PrintStandardOutput("%-18s %8d %8d\n", s.name, s.offset, s.size);
   if (dataEnd != m.defaultMacro)
-    std::printf("(%d unused bytes before the default macro block)\n", m.defaultMacro - dataEnd);
+    PrintStandardOutput("(%d unused bytes before the default macro block)\n", m.defaultMacro - dataEnd);
 
-  std::printf("\n%4s  %-8s %8s %8s %12s %13s\n", "slot", "kind", "offset", "words", "repeat start",
+  PrintStandardOutput("\n%4s  %-8s %8s %8s %12s %13s\n", "slot", "kind", "offset", "words", "repeat start",
               "repeat words");
   for (int s = 0; s < m.sampleCount + m.waveformCount; ++s) {
     const SampleSlot& slot = SampleSlots[s];
     const int32_t offset = static_cast<int32_t>(slot.start - bytes.data());
     const bool bank = s < m.sampleCount && offset + 4 <= m.size && !std::memcmp(slot.start, "SSMP", 4);
-    std::printf("%4d  %-8s %8d %8d %12d %13d\n", s, bank ? "bank" : s < m.sampleCount ? "sample" : "waveform",
+    PrintStandardOutput("%4d  %-8s %8d %8d %12d %13d\n", s, bank ? "bank" : s < m.sampleCount ? "sample" : "waveform",
                 offset, slot.length, slot.repeatStart, slot.repeatLength);
   }
   return ToolSuccess;

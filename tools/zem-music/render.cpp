@@ -22,6 +22,7 @@
 #include "tools/common/command_line.h"
 #include "tools/common/output_file.h"
 #include "tools/common/play_sound.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/wav.h"
 #include "tools/zem-music/tool.h"
 
@@ -105,22 +106,28 @@ int RunRender(const std::vector<std::string>& args) {
   if (!LoadModuleBytes(bytes, size, nullptr)) Fail(name + ": the player refused it");
   StartMusic();
 
-  // A file goes through its temporary name; stdout is written as it comes.
+  // A file goes through its temporary name; stdout is written as it comes,
+  // and a failed write there ends the tool at once.
   OutputFile out;
   if (toStdout) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    out.file = stdout;
   } else {
     const std::string error = OpenOutput(o.output, &out);
     if (!error.empty()) Fail(error);
   }
+  const auto write = [&](const void* bytes, size_t size) {
+    if (toStdout)
+      WriteStandardOutput(bytes, size);
+    else
+      WriteOutput(&out, bytes, size);
+  };
 
   const uint64_t frames = static_cast<uint64_t>(std::llround(o.seconds * SoundSampleRate));
   uint8_t header[WavHeaderBytes];
   MakeWavHeader(header, static_cast<uint32_t>(frames * SoundFrameBytes));
-  WriteOutput(&out, header, sizeof header);
+  write(header, sizeof header);
 
   const bool progress = !o.quiet && isatty(fileno(stderr));
   int16_t chunk[PassFrames * 2];
@@ -129,7 +136,7 @@ int RunRender(const std::vector<std::string>& args) {
   while (!out.error && done < frames) {
     const uint32_t framesNow = static_cast<uint32_t>(frames - done < PassFrames ? frames - done : PassFrames);
     PlayVirtualSound(chunk, framesNow);
-    WriteOutput(&out, chunk, static_cast<size_t>(framesNow) * SoundFrameBytes);
+    write(chunk, static_cast<size_t>(framesNow) * SoundFrameBytes);
     done += framesNow;
     if (progress && (done - lastReport >= SoundSampleRate || done == frames)) {
       lastReport = done;
@@ -138,9 +145,7 @@ int RunRender(const std::vector<std::string>& args) {
   }
   if (progress) std::fputc('\n', stderr);
   StopAudioStream();
-  if (toStdout) {
-    if (out.error || std::fflush(stdout) != 0) Fail("cannot write to stdout");
-  } else {
+  if (!toStdout) {
     const std::string error = FinishOutput(&out, o.force);
     if (!error.empty()) Fail(error);
   }

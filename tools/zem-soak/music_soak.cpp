@@ -22,6 +22,7 @@
 #include "music/voices.h"
 #include "platform/sound_device.h"
 #include "tools/common/play_sound.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
@@ -137,19 +138,19 @@ int SoakMusic(const SoakOptions& options) {
   const uint32_t underruns = SoundDeviceUnderruns();
   StopAudioStream();
 
-  std::printf("music: %llu loops of %.2f s (%.2f h)\n", static_cast<unsigned long long>(loops), LoopTicks / 50.0,
+  PrintStandardOutput("music: %llu loops of %.2f s (%.2f h)\n", static_cast<unsigned long long>(loops), LoopTicks / 50.0,
               static_cast<double>(loops) * LoopTicks / 50.0 / 3600.0);
   for (size_t i = 0; i < hashes.size(); ++i) {
     if (i < 3 || i + 1 == hashes.size())
-      std::printf("  loop %zu hash %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));
+      PrintStandardOutput("  loop %zu hash %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));
     else if (i == 3)
-      std::printf("  ...\n");
+      PrintStandardOutput("  ...\n");
   }
-  std::printf("  faults %ld, voices stuck on %ld, underruns %u\n", faults, stuck, underruns);
-  std::printf("  loudness of every ten-second stretch within %.2f %% of loop 2's; largest sample difference "
+  PrintStandardOutput("  faults %ld, voices stuck on %ld, underruns %u\n", faults, stuck, underruns);
+  PrintStandardOutput("  loudness of every ten-second stretch within %.2f %% of loop 2's; largest sample difference "
               "between consecutive loops %d\n",
               100 * largestChange, largestDifference);
-  std::printf("  resident memory: %ld KiB at start, %ld KiB after two loops, %ld KiB at the end\n", startKiB, warmKiB,
+  PrintStandardOutput("  resident memory: %ld KiB at start, %ld KiB after two loops, %ld KiB at the end\n", startKiB, warmKiB,
               endKiB);
   return faults == 0 && stuck == 0 && underruns == 0;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "tools/common/standard_output.h"
 #include "tools/zem-soak/soak.h"
 
 namespace {
@@ -34,10 +35,13 @@ long ResidentKiB() {
 }
 
 void ShowProgress(const char* what, double done, double total) {
-  if (!isatty(STDERR_FILENO)) return;
   const Clock::time_point now = Clock::now();
-  if (Shown && now - LastShown < std::chrono::seconds(1)) return;
+  if (now - LastShown < std::chrono::seconds(1)) return;
   LastShown = now;
+  // The figures come at the end of a long run: a reader that has gone by
+  // then ends it now.
+  CheckStandardOutputReader();
+  if (!isatty(STDERR_FILENO)) return;
   Shown = true;
   std::fprintf(stderr, "\rzem-soak: %s %.1f%%   ", what, total > 0 ? 100.0 * done / total : 100.0);
 }

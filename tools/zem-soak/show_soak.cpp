@@ -18,6 +18,7 @@
 #include "show/show_state.h"
 #include "show/tiles.h"
 #include "tools/common/show_timeline.h"
+#include "tools/common/standard_output.h"
 #include "tools/common/tool_error.h"
 #include "tools/zem-soak/soak.h"
 
@@ -122,21 +123,21 @@ int SoakShow(const SoakOptions& options, bool render) {
   ReleaseWorkBuffers();
   OffscreenClose();
 
-  std::printf("%s: %.2f h of show time, %ld frames at %d per second\n", what, seconds / 3600.0, frames,
+  PrintStandardOutput("%s: %.2f h of show time, %ld frames at %d per second\n", what, seconds / 3600.0, frames,
               options.fps);
-  std::printf("  page cycles %ld, the timeline predicts %ld; %ld event mismatches\n", cycles, predictedCycles,
+  PrintStandardOutput("  page cycles %ld, the timeline predicts %ld; %ld event mismatches\n", cycles, predictedCycles,
               mismatches);
-  std::printf("  NaN or infinite numbers seen %ld times%s\n", nonFinite,
+  PrintStandardOutput("  NaN or infinite numbers seen %ld times%s\n", nonFinite,
               render ? ("; GL errors " + std::to_string(glErrors)).c_str() : "");
   // Flat: no more than a few pages' worth of growth after the warm-up,
   // judged when at least one whole cycle came after it.
   constexpr long SlackKiB = 1024;
   const bool judged = cycles > WarmCycles;
   if (judged) {
-    std::printf("  resident memory: %ld KiB at start, %ld KiB after the second cycle, %ld KiB at the end\n", startKiB,
+    PrintStandardOutput("  resident memory: %ld KiB at start, %ld KiB after the second cycle, %ld KiB at the end\n", startKiB,
                 warmKiB, endKiB);
   } else {
-    std::printf("  resident memory: %ld KiB at start, %ld KiB at the end (too few page cycles to judge its growth)\n",
+    PrintStandardOutput("  resident memory: %ld KiB at start, %ld KiB at the end (too few page cycles to judge its growth)\n",
                 startKiB, endKiB);
   }
   const bool flat = !judged || endKiB - warmKiB <= SlackKiB;

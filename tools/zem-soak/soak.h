@@ -22,6 +22,7 @@ int SoakMusic(const SoakOptions& options);
 long ResidentKiB();
 
 // Progress for a person at a terminal: one line, rewritten, at most once a
-// second; nothing when stderr is not a terminal.
+// second; nothing when stderr is not a terminal. At the same pace it ends
+// the run when the reader of the figures (standard output) has gone.
 void ShowProgress(const char* what, double done, double total);
 void EndProgress();

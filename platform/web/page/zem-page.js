@@ -10,6 +10,7 @@
   var status = document.getElementById('status');
   var statusText = document.getElementById('status-text');
   var again = document.getElementById('again');
+  var note = document.getElementById('note');
   // Test hooks only with ?test in the address.
   var test = /[?&]test\b/.test(location.search);
   var timing = {answered: -1};
@@ -24,8 +25,15 @@
 
   var probe = document.createElement('canvas');
   if (!probe.getContext('webgl2')) {
-    say('ZEM needs WebGL 2, which this browser does not offer.', false);
+    say('This browser has no WebGL 2, which ZEM needs.', false);
     return;
+  }
+
+  // A fault the show runs on with, in one line beneath the stage until the
+  // show ends.
+  function soundFailed() {
+    note.textContent = 'The sound could not start: the show runs silent.';
+    note.hidden = false;
   }
 
   // The question, answered by a click or by the keyboard (Tab between the
@@ -68,10 +76,28 @@
     });
   }
 
-  function ended(started) {
+  // The stage's context lost for longer than the program waits (gone) or
+  // given back after all (not gone): the line and the offer to start again
+  // come and go, while the show runs on beneath.
+  var goneSaid = false;
+  function graphicsGone(gone) {
+    if (gone) {
+      say('The graphics were lost and have not come back.', true);
+    } else if (goneSaid) {
+      status.hidden = true;
+    }
+    goneSaid = gone;
+  }
+
+  // How the run ended; `failure` names what could not start ('graphics'),
+  // or is null.
+  function ended(started, failure) {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
     showStage(false);
-    if (started) say('The intro has ended.', true);
+    note.hidden = true;
+    goneSaid = false;
+    if (failure === 'graphics') say('The graphics could not start.', true);
+    else if (started) say('The intro has ended.', true);
     else say('The intro was not started.', true);
   }
 
@@ -130,6 +156,8 @@
       workletUrl: 'zem-audio.js',
       ask: ask,
       ended: ended,
+      soundFailed: soundFailed,
+      graphicsGone: graphicsGone,
       setStage: setStage,
       showStage: showStage,
       showCursor: showCursor,

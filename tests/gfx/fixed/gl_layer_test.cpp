@@ -1,7 +1,8 @@
 // The GL 1.x subset the show draws with: flat shading's colour, the lighting
 // equation and colour material, texture modulation through the texture
-// matrix, refusals of calls outside the subset, RGB read-back, and a fresh
-// context after the old one is closed.
+// matrix, refusals of calls outside the subset, RGB read-back, a fresh
+// context after the old one is closed, and (through the layer) a context
+// given back after a loss.
 //
 // The same cases run in two builds: on the driver's own fixed-function
 // pipeline, which shows the expectations are GL's, and through the layer on
@@ -277,5 +278,22 @@ TEST_F(GlLayer, AFreshContextStartsFromTheFirstState) {
   Quad(100, 100, 200, 200);
   ExpectNear(At(150, 150), {255, 255, 255}, "unlit and white");
 }
+
+#if defined(ZEM_GL_LAYER)
+// A context lost and given back holds none of the layer's objects and none of
+// its state: told so, the layer makes its objects again (new names, which
+// it draws with at once) and starts from GL's first state.
+TEST_F(GlLayer, AContextGivenBackDrawsAgainFromTheFirstState) {
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+  Quad(0, 0, 10, 10);
+  RenewGLContext();
+  PixelSpace();
+  glClear(GL_COLOR_BUFFER_BIT);
+  Quad(100, 100, 200, 200);
+  ExpectNear(At(150, 150), {255, 255, 255}, "unlit and white");
+}
+#endif
 
 }  // namespace
