@@ -24,7 +24,11 @@ fi
 # (every build maps the folder names out of its objects), and rewrites the
 # paths under the folder that holds both the tree and its build folders to
 # relative ones, so that a fresh clone laid out the same way takes the
-# objects of another. CCACHE_DISABLE=1 in the environment turns it off.
+# objects of another (relative paths stay in the objects' debug
+# information, which the release builds keep out: they call
+# zem_compiler_cache absolute). CCACHE_DISABLE=1 in the environment turns
+# it off.
+# zem_compiler_cache [absolute]
 zem_compiler_cache() {
   local common=$source_dir
   while [ "$common" != / ]; do
@@ -33,4 +37,5 @@ zem_compiler_cache() {
   done
   export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
   export CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content CCACHE_BASEDIR=$common
+  [ "${1:-}" != absolute ] || export CCACHE_BASEDIR=
 }

@@ -24,8 +24,10 @@ log=$build_root/release.log
 me=release.sh
 . "$source_dir/scripts/build_settings.sh"
 # Through the compiler cache where one is installed, unless CCACHE_DISABLE
-# is set: the objects carry no folder names either way.
-zem_compiler_cache
+# is set. The compiler sees absolute paths, which the prefix maps take out
+# of every object; paths the cache made relative would stay in the debug
+# information, and through it in the build ids of the stripped binaries.
+zem_compiler_cache absolute
 
 usage() {
   cat <<EOF

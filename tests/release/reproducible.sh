@@ -10,14 +10,24 @@
 # The first clone may take its objects from the compiler cache; the second
 # builds every object afresh without it, so that two identical releases
 # still mean that a build from nothing reproduces the other (a cached object
-# cannot hide a build folder that leaks into the binaries).
+# cannot hide a build folder that leaks into the binaries). The release
+# builds give the compiler absolute paths (their prefix maps take them out),
+# so the cache serves the first clone only where an earlier run built the
+# same paths: it lies at the same place on every run, under the user's cache
+# folder, and one run at a time has it.
 #
 # usage: reproducible.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+first_home=${XDG_CACHE_HOME:-$HOME/.cache}/zem/release-check
+mkdir -p "$first_home"
+exec 9>"$first_home/lock"
+flock 9
+first=$first_home/a
+rm -rf "$first" "$first-build" "$first-unpacked"
+trap 'rm -rf "$work" "$first" "$first-build" "$first-unpacked"' EXIT
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 
 fail() {
@@ -25,7 +35,6 @@ fail() {
   exit 1
 }
 
-first=$work/a
 second=$work/second-clone-in-a-longer-folder-name
 for tree in "$first" "$second"; do
   git clone -q --shared "$source_dir" "$tree" || fail "cannot clone $source_dir"
