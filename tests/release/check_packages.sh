@@ -94,11 +94,12 @@ expect_format "$work/zip/zem64.exe" pei-x86-64
 expect_stripped "$work/zip/zem.exe"
 expect_stripped "$work/zip/zem64.exe"
 # Each executable carries its icon (resource types 3, icon, and 14, icon
-# group) and its version record (type 16) naming the project version.
+# group), its version record (type 16) naming the project version and its
+# application manifest (type 24).
 for exe in zem.exe zem64.exe; do
   types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ') ||
     fail "objdump cannot read the resources of $exe"
-  [ "$types" = "3 e 10 " ] || fail "$exe holds resource types '$types', not an icon and a version record"
+  [ "$types" = "3 e 10 18 " ] || fail "$exe holds resource types '$types', not an icon, a version record and a manifest"
   texts=$(strings -el "$work/zip/$exe") || fail "strings cannot read $exe"
   grep -qx "$version" <<<"$texts" || fail "$exe has no version record for $version"
 done
