@@ -174,6 +174,17 @@ show_drawn() {
   e2e_colours "$id" 1
 }
 
+# Escape on the main window ends the intro with status 0, and nothing of it
+# is left.
+escape_ends_it() {
+  local id
+  read -r id _ <<<"$main"
+  e2e_press_escape "$id"
+  e2e_wait_exit 60
+  check_status_0
+  check_nothing_left
+}
+
 case $scenario in
   no-display)
     # No X server, no Wayland: SDL may still start a driver that shows
@@ -211,11 +222,7 @@ case $scenario in
     echo "main window $w x $h at $x,$y"
     ((w <= 640 && h <= 480 && x >= 0 && y >= 0)) || e2e_fail "$scenario: the window does not fit the 640 x 480 screen"
     e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
-    read -r id _ <<<"$main"
-    e2e_press_escape "$id"
-    e2e_wait_exit 60
-    check_status_0
-    check_nothing_left
+    escape_ends_it
     ;;
   sigterm-opening | sigint-opening | sigterm-cycle | sigint-cycle)
     signal=${scenario%-*}
@@ -256,11 +263,7 @@ case $scenario in
     echo "the shatter goes on after the stall"
     # And it goes on to the held page.
     e2e_poll 120 shows hold || e2e_fail "$scenario: the show did not go on to the held page"
-    read -r id _ <<<"$main"
-    e2e_press_escape "$id"
-    e2e_wait_exit 60
-    check_status_0
-    check_nothing_left
+    escape_ends_it
     ;;
   close-question)
     e2e_start_xvfb 1024x768
@@ -307,11 +310,7 @@ case $scenario in
     start_intro_surrounded "$scenario"
     main=$(main_window)
     e2e_poll 120 show_drawn || e2e_fail "$scenario: the show was never drawn"
-    read -r id _ <<<"$main"
-    e2e_press_escape "$id"
-    e2e_wait_exit 60
-    check_status_0
-    check_nothing_left
+    escape_ends_it
     ;;
   *) echo "$0: unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
