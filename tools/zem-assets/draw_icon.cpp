@@ -179,7 +179,8 @@ IcoEntry BitmapEntry(const PngImage& image) {
   const int32_t maskRow = (size + 31) / 32 * 4;
   std::vector<uint8_t> opaque;
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    if (image.pixels[i + 3] >= 128) opaque.insert(opaque.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+    if (image.pixels[i + 3] < 128) continue;
+    opaque.insert(opaque.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
   }
   const QuantisedPicture colours = QuantisePicture(opaque, BitmapColours - 1);
   std::vector<uint32_t> palette = {0};

@@ -53,7 +53,7 @@ TEST(QuantisePicture, KeepsFewColoursAndMapsManyToTheirNearest) {
         EXPECT_EQ(chosen, colour) << "pixel " << i << " of " << c.steps << " levels into " << c.colours;
       } else {
         for (uint32_t entry : q.palette)
-          EXPECT_LE(Distance(chosen, colour), Distance(entry, colour)) << "pixel " << i << " is not on its nearest entry";
+          EXPECT_LE(Distance(chosen, colour), Distance(entry, colour)) << "pixel " << i << " is off its nearest entry";
       }
     }
     const QuantisedPicture again = QuantisePicture(rgba, c.colours);
