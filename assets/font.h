@@ -12,8 +12,14 @@ constexpr int32_t GlyphCount = 44;
 constexpr int32_t SpaceGlyphIndex = 43;
 
 // FontBitmapWidth x FontBitmapHeight palette indices, top row first; the
-// glyphs stand side by side in the order of GlyphTable, without gaps.
-extern const uint8_t FontBitmap[FontBitmapWidth * FontBitmapHeight];
+// glyphs stand side by side in the order of GlyphTable, without gaps. Filled
+// from FontColumns by UnpackAssets (assets/unpack.h) at start.
+extern uint8_t FontBitmap[FontBitmapWidth * FontBitmapHeight];
+
+// The bitmap as the program carries it: column by column, each column top
+// first (one band as tall as the bitmap, UnpackBands in assets/unpack.h).
+// Down a column the ink of a glyph's strokes runs in short repeated ramps.
+extern const uint8_t FontColumns[FontBitmapWidth * FontBitmapHeight];
 
 // Entry 0 is transparent black, the background of every glyph; entries 1 to
 // 232 are opaque greys rising strictly with the index. Bytes in memory order

@@ -13,7 +13,15 @@ constexpr int32_t LogoBackgroundIndex = 8;
 constexpr uint32_t LogoBackgroundColour = 0xFF130A00u;
 
 // LogoWidth x LogoHeight palette indices, one byte each, top row first.
-extern const uint8_t LogoPicture[LogoWidth * LogoHeight];
+// Filled from LogoBands by UnpackAssets (assets/unpack.h) at start.
+extern uint8_t LogoPicture[LogoWidth * LogoHeight];
+
+// The picture as the program carries it: in bands of LogoBandRows rows, each
+// band column by column (UnpackBands, assets/unpack.h). The drawing's ordered
+// dither repeats every four rows and four columns, so each column of a band is
+// a four-pixel group that recurs all along the band's flat and graded areas.
+constexpr int32_t LogoBandRows = 4;
+extern const uint8_t LogoBands[LogoWidth * LogoHeight];
 
 // Opaque colours whose bytes in memory order are red, green, blue, alpha
 // (read as a little-endian value: red | green << 8 | blue << 16 | alpha << 24).

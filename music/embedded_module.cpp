@@ -3,9 +3,13 @@
 #include "music/music.h"
 
 int EmbeddedModule(const uint8_t** bytes, size_t* size) {
+  UnpackZemModule();
   *bytes = ZemModule;
   *size = ZemModuleSize;
   return 1;
 }
 
-int LoadModule(void* window) { return LoadModuleBytes(ZemModule, ZemModuleSize, window); }
+int LoadModule(void* window) {
+  UnpackZemModule();
+  return LoadModuleBytes(ZemModule, ZemModuleSize, window);
+}

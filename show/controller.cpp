@@ -3,6 +3,7 @@
 #include "assets/logo.h"
 #include "assets/grain.h"
 #include "assets/pages.h"
+#include "assets/unpack.h"
 #include "gfx/extensions.h"
 #include "gfx/gl.h"
 #include "gfx/primitives.h"
@@ -132,6 +133,8 @@ static void SetFixedGLState() {
 }
 
 int SetUpShow() {
+  // The logo and the font, from the forms the program carries them in.
+  UnpackAssets();
   InitTextureExt();
   if (!InitFramebufferExt()) return SetUpFails("no framebuffer objects: the scene render target cannot be made");
 

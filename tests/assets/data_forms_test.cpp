@@ -14,9 +14,13 @@
 #include "assets/pages.h"
 #include "assets/pieces.h"
 #include "assets/tiles.h"
+#include "assets/unpack.h"
 #include "show/text_layout.h"
 
 namespace {
+
+// The picture and the font as the program has them once started.
+[[maybe_unused]] const bool Unpacked = (UnpackAssets(), true);
 
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 

@@ -13,8 +13,11 @@
 
 namespace {
 
-const uint8_t* Bytes() { return ZemModule; }
-int Byte(int offset) { return ZemModule[offset]; }
+const uint8_t* Bytes() {
+  UnpackZemModule();
+  return ZemModule;
+}
+int Byte(int offset) { return Bytes()[offset]; }
 
 TEST(ModuleFacts, LayoutAsTheIntroExpects) {
   ASSERT_EQ(ZemModuleSize, 19290u);

@@ -96,7 +96,8 @@ TEST(ModuleSource, SameSourceSameBytesAndCppText) {
   EXPECT_EQ(a.bytes, b.bytes);
   std::string cpp = ModuleAsCpp(a.bytes, "x/small.song");
   EXPECT_EQ(cpp, ModuleAsCpp(b.bytes, "y/small.song"));
-  EXPECT_NE(cpp.find("const unsigned char ZemModule[" + std::to_string(a.bytes.size()) + "]"), std::string::npos);
+  EXPECT_NE(cpp.find("unsigned char ZemModule[" + std::to_string(a.bytes.size()) + "];"), std::string::npos);
+  EXPECT_NE(cpp.find("const unsigned char ZemModuleStored[" + std::to_string(a.bytes.size()) + "]"), std::string::npos);
   EXPECT_NE(cpp.find("const unsigned ZemModuleSize = sizeof ZemModule;"), std::string::npos);
 }
 

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "assets/font.h"
+#include "assets/unpack.h"
 #include "show/text_layout.h"
 
 namespace {
+
+// The font as the program has it once started.
+[[maybe_unused]] const bool Unpacked = (UnpackAssets(), true);
 
 // A page with guard words on both sides, to catch writes outside it.
 struct GuardedPage {

@@ -9,6 +9,7 @@
 #include "assets/logo.h"
 #include "assets/pages.h"
 #include "assets/tiles.h"
+#include "assets/unpack.h"
 #include "platform/stage_size.h"
 #include "show/text_layout.h"
 #include "tools/common/png.h"
@@ -23,6 +24,23 @@
 namespace {
 
 // ---------------------------------------------------------------------------
+// Stored forms (assets/unpack.h)
+
+// A picture's rows in bands of `bandRows` rows, each band column by column:
+// what UnpackBands turns back into rows.
+std::vector<uint8_t> InBands(const std::vector<uint8_t>& rows, int32_t width, int32_t height, int32_t bandRows) {
+  std::vector<uint8_t> stored;
+  stored.reserve(rows.size());
+  for (int32_t top = 0; top < height; top += bandRows) {
+    const int32_t bottom = std::min(height, top + bandRows);
+    for (int32_t x = 0; x < width; ++x) {
+      for (int32_t y = top; y < bottom; ++y) stored.push_back(rows[size_t(y) * width + x]);
+    }
+  }
+  return stored;
+}
+
+// ---------------------------------------------------------------------------
 // Logo: an indexed PNG whose palette is the logo palette
 
 std::string BuildLogo(const std::string& assets) {
@@ -34,7 +52,8 @@ std::string BuildLogo(const std::string& assets) {
   std::vector<std::string> colours;
   for (uint32_t colour : logo.palette) colours.push_back(ColourLiteral(colour));
   return std::string(GeneratedBanner) + "#include \"assets/logo.h\"\n\n" +
-         "const uint8_t LogoPicture[LogoWidth * LogoHeight] = {\n" + WrappedList(ByteItems(logo.pixels)) +
+         "const uint8_t LogoBands[LogoWidth * LogoHeight] = {\n" +
+         WrappedList(ByteItems(InBands(logo.pixels, LogoWidth, LogoHeight, LogoBandRows))) +
          "};\n\nconst uint32_t LogoPalette[LogoPaletteSize] = {\n" + WrappedList(colours) + "};\n";
 }
 
@@ -95,7 +114,8 @@ std::string BuildFont(const std::string& assets) {
     x += g.width;
   }
   return std::string(GeneratedBanner) + "#include \"assets/font.h\"\n\n" +
-         "const uint8_t FontBitmap[FontBitmapWidth * FontBitmapHeight] = {\n" + WrappedList(ByteItems(bitmap)) +
+         "const uint8_t FontColumns[FontBitmapWidth * FontBitmapHeight] = {\n" +
+         WrappedList(ByteItems(InBands(bitmap, FontBitmapWidth, FontBitmapHeight, FontBitmapHeight))) +
          "};\n\nconst uint32_t FontPalette[FontPaletteSize] = {\n" + WrappedList(palette) +
          "};\n\nconst GlyphEntry GlyphTable[GlyphCount] = {\n" + table + "};\n";
 }

@@ -5,8 +5,9 @@
 // letter stays sharp at 16 x 16 instead of being a blur of the big picture.
 //
 // Writes DIR/zem-N.png for every size the desktop's icon theme uses, and
-// DIR/zem.ico holding the sizes Windows asks for (the 256 one as PNG, the
-// smaller ones as 32-bit bitmaps that every Windows version reads).
+// DIR/zem.ico holding the sizes Windows asks for, small enough to ride in the
+// executables: the 256 one as a palette PNG, the smaller ones as 8-bit
+// palette bitmaps with a transparency mask, which every Windows version reads.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,13 +17,18 @@
 #include "tools/zem-assets/commands.h"
 #include "tools/zem-assets/files.h"
 #include "tools/zem-assets/logo_design.h"
+#include "tools/zem-assets/quantise.h"
 #include "tools/common/tool_error.h"
 
 namespace {
 
 // The sizes drawn as PNG, and the subset that goes into the .ico.
 constexpr int32_t PngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-constexpr int32_t IcoSizes[] = {16, 24, 32, 48, 64, 256};
+constexpr int32_t IcoSizes[] = {16, 32, 48, 256};
+// Colours of the .ico's palette pictures: the bitmaps' (the black of their
+// transparent pixels among them) and the 256 one's.
+constexpr int32_t BitmapColours = 16;
+constexpr int32_t PngColours = 96;
 
 struct Colour {
   double r, g, b;
@@ -156,50 +162,93 @@ void Put32(std::string& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-// An icon entry as a 32-bit bitmap: the header, the colour rows bottom up as
-// blue, green, red, alpha, then the one-bit mask rows (set where transparent)
-// padded to 32 bits, which old readers use instead of the alpha.
-std::string BitmapEntry(const PngImage& image) {
+// An icon entry as a palette bitmap, 4 bits a pixel for up to 16 colours and
+// 8 beyond: the header, the palette (blue, green, red, 0), the rows of indices
+// bottom up, each padded to 32 bits, then the one-bit mask rows
+// (set where transparent) padded to 32 bits. A pixel less than half covered
+// is transparent; the others are opaque in their colour. Transparent pixels
+// index black, so that the mask alone makes them vanish.
+// One picture of the .ico and its bits per pixel.
+struct IcoEntry {
+  std::string bytes;
+  int32_t bits;
+};
+
+IcoEntry BitmapEntry(const PngImage& image) {
   const int32_t size = image.width;
   const int32_t maskRow = (size + 31) / 32 * 4;
+  std::vector<uint8_t> opaque;
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    if (image.pixels[i + 3] < 128) continue;
+    opaque.insert(opaque.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+  }
+  const QuantisedPicture colours = QuantisePicture(opaque, BitmapColours - 1);
+  std::vector<uint32_t> palette = {0};
+  palette.insert(palette.end(), colours.palette.begin(), colours.palette.end());
+  const int32_t bits = palette.size() <= 16 ? 4 : 8;
+  const int32_t indexRow = (size * bits + 31) / 32 * 4;
   std::string out;
   Put32(out, 40);
   Put32(out, static_cast<uint32_t>(size));
   Put32(out, static_cast<uint32_t>(size * 2));
   Put16(out, 1);
-  Put16(out, 32);
+  Put16(out, static_cast<uint32_t>(bits));
   Put32(out, 0);
-  Put32(out, static_cast<uint32_t>(size * size * 4 + maskRow * size));
-  for (int32_t i = 0; i < 4; ++i) Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(indexRow * size + maskRow * size));
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(palette.size()));
+  Put32(out, 0);
+  for (uint32_t c : palette) {
+    out += static_cast<char>(c >> 16 & 0xFF);
+    out += static_cast<char>(c >> 8 & 0xFF);
+    out += static_cast<char>(c & 0xFF);
+    out += '\0';
+  }
+  // The opaque pixels' indices, in row order top first, each one past the black.
+  std::vector<uint8_t> index(size_t(size) * size, 0);
+  for (size_t i = 0, k = 0; i < index.size(); ++i) {
+    if (image.pixels[i * 4 + 3] >= 128) index[i] = static_cast<uint8_t>(colours.indices[k++] + 1);
+  }
   for (int32_t y = size - 1; y >= 0; --y) {
+    std::string row(indexRow, '\0');
     for (int32_t x = 0; x < size; ++x) {
-      const uint8_t* p = &image.pixels[(size_t(y) * size + x) * 4];
-      out += static_cast<char>(p[2]);
-      out += static_cast<char>(p[1]);
-      out += static_cast<char>(p[0]);
-      out += static_cast<char>(p[3]);
+      const uint8_t i = index[size_t(y) * size + x];
+      if (bits == 8) {
+        row[x] = static_cast<char>(i);
+      } else {
+        row[x / 2] |= static_cast<char>(x % 2 ? i : i << 4);
+      }
     }
+    out += row;
   }
   for (int32_t y = size - 1; y >= 0; --y) {
     std::string row(maskRow, '\0');
     for (int32_t x = 0; x < size; ++x) {
-      if (image.pixels[(size_t(y) * size + x) * 4 + 3] == 0) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      if (image.pixels[(size_t(y) * size + x) * 4 + 3] < 128) row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
     }
     out += row;
   }
-  return out;
+  return {out, bits};
+}
+
+// The 256 one as a palette PNG, its translucent edge kept in the palette's
+// alpha.
+IcoEntry PaletteEntry(const PngImage& image) {
+  const QuantisedPicture colours = QuantisePicture(image.pixels, PngColours);
+  PngImage indexed;
+  indexed.width = image.width;
+  indexed.height = image.height;
+  indexed.format = PngFormat::Indexed;
+  indexed.pixels = colours.indices;
+  indexed.palette = colours.palette;
+  const std::vector<uint8_t> png = EncodePng(indexed);
+  return {std::string(png.begin(), png.end()), 8};
 }
 
 std::string IcoFile(const std::vector<PngImage>& images) {
-  std::vector<std::string> entries;
-  for (const PngImage& image : images) {
-    if (image.width >= 256) {
-      const std::vector<uint8_t> png = EncodePng(image);
-      entries.emplace_back(png.begin(), png.end());
-    } else {
-      entries.push_back(BitmapEntry(image));
-    }
-  }
+  std::vector<IcoEntry> entries;
+  for (const PngImage& image : images) entries.push_back(image.width >= 256 ? PaletteEntry(image) : BitmapEntry(image));
   std::string out;
   Put16(out, 0);
   Put16(out, 1);
@@ -209,15 +258,16 @@ std::string IcoFile(const std::vector<PngImage>& images) {
     // A width or height of 256 is written as 0.
     out += static_cast<char>(images[i].width & 0xFF);
     out += static_cast<char>(images[i].height & 0xFF);
-    out += '\0';
+    // The colour count: 16 for 4 bits a pixel, 0 (256 or more) beyond.
+    out += static_cast<char>(entries[i].bits == 4 ? 16 : 0);
     out += '\0';
     Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, static_cast<uint32_t>(entries[i].size()));
+    Put16(out, static_cast<uint32_t>(entries[i].bits));
+    Put32(out, static_cast<uint32_t>(entries[i].bytes.size()));
     Put32(out, offset);
-    offset += static_cast<uint32_t>(entries[i].size());
+    offset += static_cast<uint32_t>(entries[i].bytes.size());
   }
-  for (const std::string& entry : entries) out += entry;
+  for (const IcoEntry& entry : entries) out += entry.bytes;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "assets/logo.h"
 #include "assets/pages.h"
 #include "assets/pieces.h"
+#include "assets/unpack.h"
 #include "show/text_layout.h"
 #include "platform/stage_size.h"
 #include "tools/common/png.h"
@@ -158,6 +159,7 @@ int RunExport(const std::vector<std::string>& arguments) {
   if (args.size() != 1) Fail("export wants one output folder (try --help)");
   const std::string dir = args[0];
   MakeOutputFolder(dir);
+  UnpackAssets();
   ExportLogo(dir);
   ExportFont(dir);
   ExportPages(dir);

@@ -2,6 +2,7 @@
 #include "tools/zem-capture/contact_sheet.h"
 
 #include "assets/font.h"
+#include "assets/unpack.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png.h"
 #include "tools/zem-capture/stage.h"
@@ -103,6 +104,8 @@ void DrawLabel(int x, int y, int right, const std::string& text) {
 //----------------------------------------------------------------------------
 
 void PlanSheet(const std::vector<PlannedEvent>& events, int64_t frames, const FrameRate& rate) {
+  // The labels are drawn with the font.
+  UnpackAssets();
   Tiles.clear();
   if (frames <= 0) return;
   // The anchors: first frame, each event's frame (the first event names it),

@@ -4,6 +4,9 @@
 // macro block. Checks what the song asks of the patterns and instruments
 // before anything is written.
 
+#include <cstdlib>
+
+#include "assets/unpack.h"
 #include "music/module_format.h"
 #include "tools/zem-modc/modc.h"
 #include "tools/zem-modc/source_model.h"
@@ -159,16 +162,56 @@ CompileResult CompileModuleSource(const std::string& text, const std::string& fi
   return result;
 }
 
-std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
-  std::string s;
-  s += "// The intro's music module, " + std::to_string(bytes.size()) + " bytes.\n";
-  // Only the file's own name, so the text does not depend on where the
-  // source was compiled from.
-  std::string base = sourceName.substr(sourceName.find_last_of("/\\") + 1);
-  s += "// Made by zem-modc from " + base + "; edit the source and rebuild, never this file.\n\n";
-  s += "#include \"assets/music/module_data.h\"\n\n";
-  s += "const unsigned char ZemModule[" + std::to_string(bytes.size()) + "] = {\n";
+// ---------------------------------------------------------------------------
+// The embedded copy
+
+namespace {
+
+struct SlotSpan {
+  size_t offset, length;
+  int32_t order;
+};
+
+// The signed difference between a value and its prediction (assets/unpack.h)
+// from the values before it in the span.
+int32_t Residual(const std::vector<uint8_t>& bytes, size_t offset, size_t i, int32_t order) {
+  const auto value = [&](size_t k) { return int32_t(static_cast<int8_t>(bytes[offset + k])); };
+  const int32_t previous = i >= 1 ? value(i - 1) : 0, before = i >= 2 ? value(i - 2) : 0;
+  const int32_t prediction = order == 0 ? 0 : order == 1 ? previous : 2 * previous - before;
+  return static_cast<int8_t>(static_cast<uint8_t>(value(i) - prediction));
+}
+
+// Every sample's and waveform's data, with the predictor order that leaves
+// the smallest differences (the sum of their sizes), the first of equals.
+std::vector<SlotSpan> SlotSpans(const std::vector<uint8_t>& bytes) {
+  std::vector<SlotSpan> spans;
+  if (bytes.size() < size_t(ModuleHeaderSize)) return spans;
+  const int32_t songLength = bytes[5], patterns = bytes[6], samples = bytes[7], waveforms = bytes[8],
+                freqMacros = bytes[9], volumeMacros = bytes[10];
+  const size_t table = ModuleHeaderSize, waveformTable = table + 12 * size_t(samples);
+  size_t offset = waveformTable + waveforms + 13 * size_t(songLength) + PatternBytes * size_t(patterns) +
+                  MacroSize * size_t(freqMacros + volumeMacros);
+  for (int32_t slot = 0; slot < samples + waveforms; ++slot) {
+    if (waveformTable + waveforms > bytes.size()) break;
+    const size_t words = slot < samples ? size_t(bytes[table + 12 * slot] | bytes[table + 12 * slot + 1] << 8)
+                                        : size_t(bytes[waveformTable + slot - samples]);
+    SlotSpan span{offset, 2 * words, 0};
+    if (offset > bytes.size() || span.length > bytes.size() - offset) break;
+    int64_t best = -1;
+    for (int32_t order = 0; order <= MaxPredictorOrder; ++order) {
+      int64_t size = 0;
+      for (size_t i = 0; i < span.length; ++i) size += std::abs(Residual(bytes, offset, i, order));
+      if (best < 0 || size < best) best = size, span.order = order;
+    }
+    spans.push_back(span);
+    offset += span.length;
+  }
+  return spans;
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
   static const char* hex = "0123456789abcdef";
+  std::string s;
   for (size_t i = 0; i < bytes.size(); i++) {
     if (i % 16 == 0) s += "  ";
     s += "0x";
@@ -177,6 +220,37 @@ std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& so
     s += ",";
     s += (i % 16 == 15 || i + 1 == bytes.size()) ? "\n" : " ";
   }
-  s += "};\n\nconst unsigned ZemModuleSize = sizeof ZemModule;\n";
+  return s;
+}
+
+}  // namespace
+
+std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
+  std::vector<uint8_t> stored = bytes;
+  std::string spans;
+  size_t spanCount = 0;
+  for (const SlotSpan& span : SlotSpans(bytes)) {
+    if (span.order == 0) continue;
+    for (size_t i = 0; i < span.length; ++i)
+      stored[span.offset + i] = static_cast<uint8_t>(Residual(bytes, span.offset, i, span.order));
+    spans += "  {" + std::to_string(span.offset) + ", " + std::to_string(span.length) + ", " +
+             std::to_string(span.order) + "},\n";
+    ++spanCount;
+  }
+  const std::string size = std::to_string(bytes.size());
+  std::string s;
+  s += "// The intro's music module, " + size + " bytes.\n";
+  // Only the file's own name, so the text does not depend on where the
+  // source was compiled from.
+  std::string base = sourceName.substr(sourceName.find_last_of("/\\") + 1);
+  s += "// Made by zem-modc from " + base + "; edit the source and rebuild, never this file.\n\n";
+  s += "#include \"assets/music/module_data.h\"\n\n";
+  s += "unsigned char ZemModule[" + size + "];\n\n";
+  s += "const unsigned ZemModuleSize = sizeof ZemModule;\n\n";
+  s += "const unsigned char ZemModuleStored[" + size + "] = {\n" + HexBytes(stored) + "};\n\n";
+  // A module without predicted spans still defines the table, with one unused entry.
+  s += "const PredictedSpan ZemModuleSpans[" + std::to_string(spanCount ? spanCount : 1) + "] = {\n" +
+       (spanCount ? spans : "  {0, 0, 0},\n") + "};\n\n";
+  s += "const unsigned ZemModuleSpanCount = " + std::to_string(spanCount) + ";\n";
   return s;
 }
