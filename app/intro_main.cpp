@@ -57,8 +57,7 @@ void RunFrameLoop() {
         }
         RenderShow(ShowClockBetween(clock));
       }
-      PlatformSwapBuffers();
-      NoteSwap(pacer);
+      SwapFrame(pacer);
     } else {
       // Minimised (or, in fullscreen, switched away from): sleep until the
       // system has something to say.

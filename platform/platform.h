@@ -193,6 +193,10 @@ void PlatformWaitMessageFor(int32_t milliseconds);
 // The refresh rate of the display the window is on, in Hz; 0 when the
 // system does not say.
 int32_t PlatformRefreshRate();
+// 1 where every swap waits for the display's own next frame, however long
+// the drawing took (the browser's animation frames): the frame loop then
+// never paces itself. 0 elsewhere.
+int32_t PlatformSwapFollowsDisplay();
 // Looks up the swap-interval entry point of the current context (optional).
 void PlatformFindSwapInterval();
 // Sets the swap interval when the entry point exists; otherwise nothing.

@@ -33,3 +33,6 @@ int32_t PlatformRefreshRate() {
   // 0 and 1 stand for the hardware's default rate, which is not told.
   return mode.dmDisplayFrequency > 1 ? static_cast<int32_t>(mode.dmDisplayFrequency) : 0;
 }
+
+// The swap interval may be refused or ignored: the frame loop finds out.
+int32_t PlatformSwapFollowsDisplay() { return 0; }

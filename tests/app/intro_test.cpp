@@ -317,14 +317,14 @@ TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
     std::vector<int> firstUpdates;  // updates run by the first frames
   };
   const RateCase cases[] = {
-      {30, {2, 2, 2, 2}}, {50, {2, 1, 1, 1, 1, 2}}, {60, {1, 1, 1, 1}}, {120, {1, 0, 1, 0}}, {144, {1, 0, 1, 0, 1}},
+      {30, {2, 2, 2, 2}}, {50, {1, 2, 1, 1, 1, 1}}, {60, {1, 1, 1, 1}}, {120, {1, 0, 1, 0}}, {144, {1, 0, 1, 0, 0}},
   };
   for (const RateCase& c : cases) {
     SCOPED_TRACE(c.rate);
     ResetStub();
     Stub.refreshRate = c.rate;
-    // Three counter reads a frame.
-    Stub.step = Stub.frequency / (3 * c.rate);
+    // Four counter reads a frame.
+    Stub.step = Stub.frequency / (4 * c.rate);
     std::vector<float> steps;
     Stub.onUpdate = [&steps](int frame, float dt) {
       steps.push_back(dt);
@@ -349,7 +349,10 @@ TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
 // wait ends the show within one period.
 TEST_F(Intro, FastSwapsAreWaitedOutAndAKeyEndsTheWait) {
   Stub.refreshRate = 0;
-  Stub.step = 100;  // a frame is a few hundred counter ticks: 0.1 ms
+  // A frame is a few hundred counter ticks of drawing, 0.1 ms, and a swap
+  // that takes none.
+  Stub.step = 0;
+  Stub.drawTicks = 300;
   const int64_t period = Stub.frequency / 60;
   int64_t keyAt = -1, quitAt = -1;
   Stub.onWaitFor = [&keyAt](int32_t milliseconds) {
@@ -382,6 +385,83 @@ TEST_F(Intro, FastSwapsAreWaitedOutAndAKeyEndsTheWait) {
   // The key ends the wait at once; the update that sees it comes within a
   // period, give or take the millisecond the waits are counted in.
   EXPECT_LE(quitAt - keyAt, period + Stub.frequency / 1000);
+}
+
+// How the loop keeps to the display, whatever the display says of its rate:
+// a swap that waits for the blank is never paced, one that comes back at
+// once is paced to the rate told (else 60 Hz), and a compositor that lets
+// some swaps through at once is still a swap that waits. Each case runs two
+// seconds of show time; the second second, once the pacer has seen a window
+// of frames, is the one measured.
+struct PaceCase {
+  int32_t swapRate;         // the blank the swap waits for; 0: it does not wait
+  int32_t swapAtOnceEvery;  // every n-th swap comes back at once
+  int32_t toldRate;         // what the platform says of the display; 0: nothing
+  double drawMilliseconds;  // the drawing of each frame
+  int framesASecond;        // frames drawn in the second second
+  int mostUpdates;          // the most updates one of those frames runs
+  bool paced;               // the loop waited out periods of its own
+};
+
+std::vector<PaceCase> PaceCases() {
+  std::vector<PaceCase> cases;
+  for (int32_t rate : {50, 60, 90, 120, 144, 240, 360}) {
+    const int32_t wrong = rate == 60 ? 144 : 60;
+    for (int32_t told : {rate, wrong, 0}) cases.push_back({rate, 0, told, 1.0, rate, rate < 60 ? 2 : 1, false});
+  }
+  for (int32_t told : {0, 60, 144}) {
+    const int paced = told > 0 ? told : 60;
+    cases.push_back({0, 0, told, 3.0, paced, 1, true});
+    cases.push_back({0, 0, told, 8.0, paced < 125 ? paced : 125, 1, paced < 125});
+    cases.push_back({0, 0, told, 20.0, 50, 2, false});
+    cases.push_back({144, 4, told, 1.0, 192, 1, false});
+  }
+  return cases;
+}
+
+TEST_F(Intro, PacedByWhatTheSwapDoes) {
+  for (const PaceCase& c : PaceCases()) {
+    SCOPED_TRACE(::testing::Message() << "swap at " << c.swapRate << " Hz (at once every " << c.swapAtOnceEvery
+                                      << "), told " << c.toldRate << " Hz, drawing " << c.drawMilliseconds << " ms");
+    ResetStub();
+    Stub.step = 0;
+    Stub.swapRate = c.swapRate;
+    Stub.swapAtOnceEvery = c.swapAtOnceEvery;
+    Stub.refreshRate = c.toldRate;
+    Stub.drawTicks = static_cast<int64_t>(c.drawMilliseconds * static_cast<double>(Stub.frequency) / 1000);
+    // Past two seconds, so that the frames of the second are all drawn.
+    Stub.onUpdate = [](int frame, float) {
+      if (frame == 2 * 60 + 15) PostQuit();
+    };
+    RunIntro();
+    const std::vector<int> perFrame = UpdatesPerFrame();
+    ASSERT_EQ(perFrame.size(), Stub.renderedAt.size());
+    int frames = 0, mostUpdates = 0;
+    for (size_t i = 0; i < perFrame.size(); ++i) {
+      if (Stub.renderedAt[i] < Stub.frequency || Stub.renderedAt[i] >= 2 * Stub.frequency) continue;
+      ++frames;
+      mostUpdates = std::max(mostUpdates, perFrame[i]);
+    }
+    EXPECT_NEAR(frames, c.framesASecond, 1);
+    EXPECT_EQ(mostUpdates, c.mostUpdates);
+    EXPECT_EQ(!LogOf("WaitMessageFor").empty(), c.paced);
+  }
+}
+
+// The browser's swap waits for the page's next animation frame: its
+// cadence is the display's own, and the loop never paces it, even where the
+// drawing takes most of each frame.
+TEST_F(Intro, ASwapThatFollowsTheDisplayIsNeverPaced) {
+  Stub.step = 0;
+  Stub.swapRate = 120;
+  Stub.swapFollowsDisplay = 1;
+  Stub.drawTicks = 7 * Stub.frequency / 1000;
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 2 * 60 - 1) PostQuit();
+  };
+  RunIntro();
+  EXPECT_TRUE(LogOf("WaitMessageFor").empty());
+  EXPECT_NEAR(static_cast<int>(Stub.renderedAt.size()), 2 * 120, 2);
 }
 
 TEST_F(Intro, CloseAndLeftClickBothEndTheRun) {

@@ -149,10 +149,18 @@ void PlatformWaitMessageFor(int32_t milliseconds) {
 }
 
 int32_t PlatformRefreshRate() { return Stub.refreshRate; }
+int32_t PlatformSwapFollowsDisplay() { return Stub.swapFollowsDisplay; }
 
 void PlatformFindSwapInterval() { Log("FindSwapInterval"); }
 void PlatformSetSwapInterval(int32_t interval) { Log("SetSwapInterval %d", interval); }
-void PlatformSwapBuffers() { Log("SwapBuffers"); }
+void PlatformSwapBuffers() {
+  Log("SwapBuffers");
+  ++Stub.swaps;
+  if (Stub.swapRate <= 0) return;
+  if (Stub.swapAtOnceEvery > 0 && Stub.swaps % Stub.swapAtOnceEvery == 0) return;
+  const int64_t period = Stub.frequency / Stub.swapRate;
+  Stub.now = (Stub.now / period + 1) * period;
+}
 
 // ---------------------------------------------------------------------------
 // GL and show
@@ -172,7 +180,11 @@ void UpdateShow(float dt) {
   if (Stub.onUpdate) Stub.onUpdate(frame, dt);
 }
 
-void RenderShow(float) { Log("RenderShow"); }
+void RenderShow(float) {
+  Log("RenderShow");
+  Stub.renderedAt.push_back(Stub.now);
+  Stub.now += Stub.drawTicks;
+}
 
 void RemakeShowGraphics() { Log("RemakeShowGraphics"); }
 
