@@ -10,9 +10,11 @@
 // Updates per second of show time, and the step each moves the show by.
 constexpr int32_t ShowUpdatesPerSecond = 60;
 constexpr float ShowStep = static_cast<float>(1.0 / 60);
-// The most show time one frame carries: a quarter of a second, 15 updates.
-// Beyond it time is dropped, so that after a stall (a minimised window, a
-// suspend, a window drag, a debugger) the show goes on from where it stood.
+// The most show time one frame of the live loop carries: a quarter of a
+// second, 15 updates. Beyond it time is dropped, so that after a stall while
+// the window is active (a slow frame, a suspend, a window drag, a debugger)
+// the show goes on near where it stood. The time a window spends minimised
+// or switched away from never reaches the clock: the frame loop drops it.
 constexpr int32_t MostUpdatesPerFrame = ShowUpdatesPerSecond / 4;
 
 struct ShowClock {

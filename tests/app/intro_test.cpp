@@ -264,29 +264,62 @@ std::vector<int> UpdatesPerFrame() {
   return counts;
 }
 
-TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackCarriesAQuarterSecond) {
-  std::vector<float> steps;
-  Stub.onUpdate = [&steps](int frame, float dt) {
-    steps.push_back(dt);
-    if (frame == 0) Queue(WindowEventKind::Size, SizeMinimized);
-    // The last update of the first frame back.
-    if (frame == 15) PostQuit();
+// Five seconds away from the show: minimised, or switched away from in
+// fullscreen, the loop sleeps and the first frame back goes on from where
+// the show stood; a stall while active (a slow frame, a debugger) passes on
+// the show's clock up to its quarter second.
+TEST_F(Intro, TimeAwayIsDroppedAndAStallWhileActiveIsBounded) {
+  struct AwayCase {
+    const char* name;
+    WindowEventKind away, back;
+    uint32_t awayParam, backParam;
+    int32_t answer;
+    bool stall;  // the five seconds pass in an update, the window active
+    std::vector<int> updatesPerFrame;
   };
-  Stub.onWait = [] {
-    // Five seconds pass while minimised, then the window is restored.
-    Stub.now += 5 * Stub.frequency;
-    Queue(WindowEventKind::Size, SizeRestored);
+  const AwayCase cases[] = {
+      {"minimised and restored", WindowEventKind::Size, WindowEventKind::Size, SizeMinimized, SizeRestored, AnswerNo,
+       false, {1, 1, 1}},
+      {"switched away from in fullscreen and back", WindowEventKind::Activate, WindowEventKind::Activate,
+       ActivateInactive, ActivateActive, AnswerYes, false, {1, 1, 1}},
+      {"a stall while active", WindowEventKind::Size, WindowEventKind::Size, 0, 0, AnswerNo, true, {1, 15, 1}},
   };
-  RunIntro();
-  // The first frame back runs 15 updates of the show's step; the rest of the
-  // five seconds is dropped.
-  EXPECT_EQ(UpdatesPerFrame(), (std::vector<int>{1, 15}));
-  EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), 16);
-  EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
-  const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
-  EXPECT_EQ(*(wait - 1), "TakeMessage event");  // the minimise, then straight to sleep
-  EXPECT_EQ(*(wait + 1), "TakeMessage event");  // the restore
-  EXPECT_EQ(*(wait + 2), "UpdateShow");
+  for (const AwayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    Stub.answer = c.answer;
+    std::vector<float> steps;
+    Stub.onUpdate = [&steps, &c](int frame, float dt) {
+      steps.push_back(dt);
+      if (frame != 0) return;
+      if (c.stall)
+        Stub.now += 5 * Stub.frequency;
+      else
+        Queue(c.away, c.awayParam);
+    };
+    Stub.onWait = [&c] {
+      Stub.now += 5 * Stub.frequency;
+      Queue(c.back, c.backParam);
+    };
+    Stub.quitAfterRenders = 3;
+    RunIntro();
+    EXPECT_EQ(UpdatesPerFrame(), c.updatesPerFrame);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), static_cast<std::ptrdiff_t>(steps.size()));
+    if (c.stall) {
+      EXPECT_TRUE(LogOf("WaitMessage").empty());
+      continue;
+    }
+    EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
+    const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
+    if (wait == Stub.log.end()) continue;
+    const bool fullscreen = c.answer == AnswerYes;
+    // Away, then straight to sleep; back, then straight to the next frame.
+    EXPECT_EQ(*(wait - 1), fullscreen ? "LeaveDisplayMode" : "TakeMessage event");
+    const Log back(wait + 1, std::find(wait, Stub.log.end(), "UpdateShow"));
+    const Log expectedBack =
+        fullscreen ? Log{"TakeMessage event", "EnterDisplayMode"} : Log{"TakeMessage event"};
+    EXPECT_EQ(back, expectedBack);
+  }
 }
 
 TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsAgain) {

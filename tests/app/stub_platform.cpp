@@ -183,6 +183,7 @@ void UpdateShow(float dt) {
 void RenderShow(float) {
   Log("RenderShow");
   Stub.renderedAt.push_back(Stub.now);
+  if (static_cast<int>(Stub.renderedAt.size()) == Stub.quitAfterRenders) PostQuit();
   Stub.now += Stub.drawTicks;
 }
 

@@ -50,6 +50,8 @@ struct StubPlatform {
   int32_t swapAtOnceEvery = 0;
   // 1 where the swap is the display's own clock (the browser's).
   int32_t swapFollowsDisplay = 0;
+  // When non-zero, the RenderShow of that many frames posts the quit request.
+  int quitAfterRenders = 0;
   // The counter when each RenderShow began.
   std::vector<int64_t> renderedAt;
 
