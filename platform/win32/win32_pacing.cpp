@@ -27,9 +27,13 @@ void PlatformWaitMessageFor(int32_t milliseconds) {
 }
 
 int32_t PlatformRefreshRate() {
+  // The monitor the window is on, which need not be the primary one.
+  MONITORINFOEXA monitor = {};
+  monitor.cbSize = sizeof monitor;
+  const char* device = GetMonitorInfoA(MonitorOf(MainWindow), &monitor) ? monitor.szDevice : nullptr;
   DEVMODEA mode = {};
   mode.dmSize = sizeof mode;
-  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+  if (!EnumDisplaySettingsA(device, ENUM_CURRENT_SETTINGS, &mode)) return 0;
   // 0 and 1 stand for the hardware's default rate, which is not told.
   return mode.dmDisplayFrequency > 1 ? static_cast<int32_t>(mode.dmDisplayFrequency) : 0;
 }
