@@ -346,14 +346,26 @@ TEST(ShowClockTimeline, EveryRateKeepsTheSixtyPerSecondShow) {
 }
 
 // Bit for bit at 60: the frames through the clock are one update of the
-// tools' step each, drawn at exactly the newest update.
+// tools' step each, drawn at exactly the newest update; and an update moves
+// the show by a sixtieth of a second of its own time: a page is held for
+// ten seconds of show time, 600 frames at 60 a second, at every rate.
 TEST(ShowClockTimeline, SixtyFramesASecondAreOneUpdateEach) {
   ShowClock clock = StartShowClock(60);
   for (int frame = 0; frame < 60 * 600; ++frame) {
     ASSERT_EQ(AdvanceShowClock(clock, 1), 1) << frame;
     ASSERT_EQ(ShowClockBetween(clock), 1.0f) << frame;
   }
-  EXPECT_EQ(ShowStep, static_cast<float>(1.0 / 60));
+  for (int64_t rate : {60, 144}) {
+    SCOPED_TRACE("display at " + std::to_string(rate) + " Hz");
+    const RateRun run = RunAtRate(rate, 75);
+    int64_t heldAt = -1, held = -1;
+    for (const Seen& s : run.events) {
+      if (s.event.kind == ShowEventKind::Hold && heldAt < 0) heldAt = s.frame;
+      if (s.event.kind == ShowEventKind::PageShatter && heldAt >= 0 && held < 0) held = s.frame - heldAt;
+    }
+    ASSERT_GE(held, 0) << "no page was held and shattered";
+    EXPECT_NEAR(static_cast<double>(held) / static_cast<double>(rate), 10.0, 1.5 / 60);
+  }
 }
 
 // Stalls of every size in the middle of each part of the show: across each,
