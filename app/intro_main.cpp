@@ -90,7 +90,8 @@ int RunIntro() {
 
   PlatformFindSwapInterval();
   PlatformReadDisplayMode();
-  if (Fullscreen) WarmUp();
+  // Only a display that switched its mode needs the moment.
+  if (DisplayModeSwitched) WarmUp();
 
   if (SetUpShow()) {
     SetSwapInterval(1);
@@ -101,7 +102,7 @@ int RunIntro() {
   }
 
   ReleaseWorkBuffers();
-  if (Fullscreen) PlatformRestoreDisplayMode();
+  if (DisplayModeSwitched) PlatformRestoreDisplayMode();
   PlatformCloseWindow();
   return EndIntro();
 }

@@ -7,6 +7,10 @@
 
 // 1 when the user chose fullscreen; never changed afterwards.
 extern int32_t Fullscreen;
+// 1 when, in fullscreen, the display took a mode the intro asked for; 0
+// when every mode was refused and the window covers the desktop's own, which
+// is then never restored, since the intro did not change it.
+extern int32_t DisplayModeSwitched;
 // 1 while the frame loop may update and render.
 extern int32_t WindowActive;
 // 1 while the cursor is shown because the mouse is over the window frame.

@@ -103,6 +103,8 @@ enum : uint32_t {
   // Fullscreen deactivation: restore the desktop mode, send the window to
   // the bottom and minimise it.
   ActionLeaveDisplayMode = 1u << 3,
+  // With either, modeBits 0 says the intro switched no mode (the window
+  // covers the desktop's own): nothing is requested or restored.
   ActionPostQuit = 1u << 4,
 };
 

@@ -203,6 +203,47 @@ TEST_F(Intro, DisplayModeAndPixelFormatFallBacks) {
   }
 }
 
+// In fullscreen with every mode refused the window covers the desktop's own
+// mode: nothing was switched, so there is no warm-up spin for a display to
+// settle, and neither switching away and back nor the exit asks for a mode
+// or gives the desktop's back (which could undo another program's). With a
+// mode taken, all three do.
+TEST_F(Intro, FullscreenSwitchesBackOnlyWhatItSwitched) {
+  struct SwitchCase {
+    const char* name;
+    std::set<int32_t> refusedModes;
+    bool spins;
+    Log away, back;  // what switching away and back does
+    Log restores;    // the restores in the whole run
+  };
+  const SwitchCase cases[] = {
+      {"every mode refused", {32, 24, 16}, false, {"LeaveDisplayMode 0"}, {"EnterDisplayMode 0"}, {}},
+      {"a mode taken", {32}, true, {"LeaveDisplayMode 24"}, {"EnterDisplayMode 24"},
+       {"RestoreDisplayMode"}},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    Stub.answer = AnswerYes;
+    Stub.refusedModeBits = c.refusedModes;
+    Stub.onUpdate = [](int frame, float) {
+      if (frame == 0) Queue(WindowEventKind::Activate, ActivateInactive);
+      if (frame == 1) PostQuit();
+    };
+    Stub.onWait = [] { Queue(WindowEventKind::Activate, ActivateActive); };
+    EXPECT_EQ(RunIntro(), 0);
+    const int64_t waited = Stub.setUpAt - Stub.contextAt;
+    if (c.spins)
+      EXPECT_GE(waited, 9 * Stub.frequency / 10);
+    else
+      EXPECT_LT(waited, Stub.frequency / 10);
+    EXPECT_EQ(LogOf("LeaveDisplayMode"), c.away);
+    EXPECT_EQ(LogOf("EnterDisplayMode"), c.back);
+    EXPECT_EQ(LogOf("RestoreDisplayMode"), c.restores);
+    EXPECT_EQ(Stub.frames, 2);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Frame loop
 // ---------------------------------------------------------------------------
@@ -314,10 +355,10 @@ TEST_F(Intro, TimeAwayIsDroppedAndAStallWhileActiveIsBounded) {
     if (wait == Stub.log.end()) continue;
     const bool fullscreen = c.answer == AnswerYes;
     // Away, then straight to sleep; back, then straight to the next frame.
-    EXPECT_EQ(*(wait - 1), fullscreen ? "LeaveDisplayMode" : "TakeMessage event");
+    EXPECT_EQ(*(wait - 1), fullscreen ? "LeaveDisplayMode 32" : "TakeMessage event");
     const Log back(wait + 1, std::find(wait, Stub.log.end(), "UpdateShow"));
     const Log expectedBack =
-        fullscreen ? Log{"TakeMessage event", "EnterDisplayMode"} : Log{"TakeMessage event"};
+        fullscreen ? Log{"TakeMessage event", "EnterDisplayMode 32"} : Log{"TakeMessage event"};
     EXPECT_EQ(back, expectedBack);
   }
 }

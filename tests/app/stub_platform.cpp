@@ -14,6 +14,7 @@ void ResetStub() {
   Stub = StubPlatform();
   std::memset(KeyState, 0, sizeof KeyState);
   Fullscreen = 0;
+  DisplayModeSwitched = 0;
   WindowActive = 0;
   CursorShown = 0;
 }
@@ -37,8 +38,8 @@ void Dispatch(const StubMessage& message) {
   const WindowEventResult result = HandleWindowEvent(message.event);
   if (result.actions & ActionShowCursor) Log("ShowCursor 1");
   if (result.actions & ActionHideCursor) Log("ShowCursor 0");
-  if (result.actions & ActionEnterDisplayMode) Log("EnterDisplayMode");
-  if (result.actions & ActionLeaveDisplayMode) Log("LeaveDisplayMode");
+  if (result.actions & ActionEnterDisplayMode) Log("EnterDisplayMode %d", result.modeBits);
+  if (result.actions & ActionLeaveDisplayMode) Log("LeaveDisplayMode %d", result.modeBits);
   if (result.actions & ActionPostQuit) PostQuit();
 }
 
