@@ -155,11 +155,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   if (result.actions & ActionEnterDisplayMode) {
     // A refused mode leaves the desktop's: the window covers the monitor at
     // that mode and the stage is letterboxed on it.
-    PlatformSetDisplayMode(result.modeWidth, result.modeHeight, result.modeBits);
+    if (result.modeBits != 0) PlatformSetDisplayMode(result.modeWidth, result.modeHeight, result.modeBits);
     Move(window, HWND_TOPMOST, MonitorArea(MonitorOf(window)), SWP_SHOWWINDOW);
   }
   if (result.actions & ActionLeaveDisplayMode) {
-    PlatformRestoreDisplayMode();
+    if (result.modeBits != 0) PlatformRestoreDisplayMode();
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
     ShowWindow(window, SW_MINIMIZE);
   }
