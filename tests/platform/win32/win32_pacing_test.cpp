@@ -10,6 +10,7 @@
 
 // The backend's globals that the files under test read.
 HWND MainWindow;
+int DisplayModeSet;
 
 namespace {
 
