@@ -21,6 +21,7 @@ FramePacer StartFramePacer(int64_t frequency) {
   pacer.frequency = frequency > 0 ? frequency : 1;
   pacer.period = RefreshPeriod(pacer.frequency);
   pacer.due = PlatformCounter();
+  pacer.followsDisplay = PlatformSwapFollowsDisplay() ? 1 : 0;
   return pacer;
 }
 
@@ -43,14 +44,28 @@ int WaitForFrame(FramePacer& pacer) {
   return 0;
 }
 
-void NoteSwap(FramePacer& pacer) {
-  pacer.busy += PlatformCounter() - pacer.frameStart;
+void SwapFrame(FramePacer& pacer) {
+  const int64_t swapped = PlatformCounter();
+  PlatformSwapBuffers();
+  const int64_t shown = PlatformCounter();
+  pacer.busy += shown - pacer.frameStart;
+  pacer.held += shown - swapped;
   if (++pacer.frames < PacingWindow) return;
-  // A swap that waits for the vertical blank makes each frame last a
-  // period on average, however early single swaps come back (compositors
-  // return some at once); three quarters of it over the window is no wait.
+  // Over the window, the frames' cadence without the pacer's own waits,
+  // and the share of it the swap held them for. Frames that come no faster
+  // than three quarters of a period of the display's rate (told, else
+  // assumed) need no pacing. Faster frames whose swap held them for a
+  // quarter of their time or more come at the blanks of a display faster
+  // than the rate says: a compositor may let single swaps through at once,
+  // but over a window the swap keeps them to its blanks. Only frames that
+  // neither the display's rate nor the swap holds back are paced, to the
+  // rate told, else to the one assumed. Where the swap is the display's own
+  // clock nothing is paced.
   pacer.period = RefreshPeriod(pacer.frequency);
-  pacer.pacing = pacer.busy * 4 < static_cast<int64_t>(PacingWindow) * pacer.period * 3;
+  const bool faster = pacer.busy * 4 < static_cast<int64_t>(PacingWindow) * pacer.period * 3;
+  const bool swapHolds = pacer.held * 4 >= pacer.busy;
+  pacer.pacing = !pacer.followsDisplay && faster && !swapHolds;
   pacer.busy = 0;
+  pacer.held = 0;
   pacer.frames = 0;
 }

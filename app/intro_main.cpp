@@ -35,7 +35,8 @@ void WarmUp() {
 // Alternates message dispatch with frames until the quit request is removed
 // from the queue. One message per iteration; a frame only when none waits.
 // A frame lets its time pass on the show's clock (at most a quarter
-// second), runs the updates that are due and draws between the newest two.
+// second), runs the updates that are due and draws between the newest two;
+// the time while the window is not active does not pass.
 void RunFrameLoop() {
   ShowClock clock = StartShowClock(FrameTimerFrequency());
   FramePacer pacer = StartFramePacer(FrameTimerFrequency());
@@ -57,12 +58,15 @@ void RunFrameLoop() {
         }
         RenderShow(ShowClockBetween(clock));
       }
-      PlatformSwapBuffers();
-      NoteSwap(pacer);
+      SwapFrame(pacer);
     } else {
       // Minimised (or, in fullscreen, switched away from): sleep until the
-      // system has something to say.
+      // system has something to say. The time away is no show time: the
+      // first frame back goes on from where the show stood. A stall while
+      // active (a slow frame, a debugger) still passes, up to the clock's
+      // bound.
       PlatformWaitMessage();
+      LapFrameTicks();
     }
   }
 }
@@ -86,7 +90,8 @@ int RunIntro() {
 
   PlatformFindSwapInterval();
   PlatformReadDisplayMode();
-  if (Fullscreen) WarmUp();
+  // Only a display that switched its mode needs the moment.
+  if (DisplayModeSwitched) WarmUp();
 
   if (SetUpShow()) {
     SetSwapInterval(1);
@@ -97,7 +102,7 @@ int RunIntro() {
   }
 
   ReleaseWorkBuffers();
-  if (Fullscreen) PlatformRestoreDisplayMode();
+  if (DisplayModeSwitched) PlatformRestoreDisplayMode();
   PlatformCloseWindow();
   return EndIntro();
 }

@@ -7,13 +7,14 @@
 #include "platform/platform.h"
 
 int32_t Fullscreen;
+int32_t DisplayModeSwitched;
 
 namespace {
 
 // Takes down what a failed creation made, in reverse: the desktop mode comes
 // back first (fullscreen only), then the context, device context and window.
 int UndoMainWindow() {
-  if (Fullscreen) PlatformRestoreDisplayMode();
+  if (DisplayModeSwitched) PlatformRestoreDisplayMode();
   PlatformUndoWindow();
   return 0;
 }
@@ -34,6 +35,7 @@ int CreateMainWindow() {
   PlatformShowCursor(0);
 
   if (Fullscreen) {
+    DisplayModeSwitched = 1;
     // Colour depth falls back from 32 to 24 to 16 bits; DisplayBits keeps the
     // depth the display accepted, so every re-activation asks for it again.
     if (!SetDisplayMode(DisplayWidth, DisplayHeight, DisplayBits)) {
@@ -43,8 +45,9 @@ int CreateMainWindow() {
         if (!SetDisplayMode(DisplayWidth, DisplayHeight, DisplayBits)) {
           // No depth is offered: the display keeps the desktop's mode and
           // the window covers it, the stage letterboxed in its centre.
-          // Re-activation asks for the first depth again.
+          // Nothing is asked for again at re-activation, nor restored.
           DisplayBits = 32;
+          DisplayModeSwitched = 0;
         }
       }
     }

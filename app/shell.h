@@ -7,6 +7,10 @@
 
 // 1 when the user chose fullscreen; never changed afterwards.
 extern int32_t Fullscreen;
+// 1 when, in fullscreen, the display took a mode the intro asked for; 0
+// when every mode was refused and the window covers the desktop's own, which
+// is then never restored, since the intro did not change it.
+extern int32_t DisplayModeSwitched;
 // 1 while the frame loop may update and render.
 extern int32_t WindowActive;
 // 1 while the cursor is shown because the mouse is over the window frame.
@@ -55,20 +59,23 @@ float LapFrameTimer();
 // Frame pacing
 // ---------------------------------------------------------------------------
 
-// Where swaps come back faster than the display refreshes, over a whole
-// window of frames (no swap interval, or one the driver ignores), the loop
-// waits out the rest of each refresh period for messages, so that it does
-// not draw as fast as the machine can. Where the swap waits for the
-// vertical blank the pacer never waits.
+// Where swaps come back faster than the display refreshes and the swap does
+// not hold them to its blanks, over a whole window of frames (no swap
+// interval, or one the driver ignores), the loop waits out the rest of each
+// refresh period for messages, so that it does not draw as fast as the
+// machine can. Where the swap waits for the vertical blank, at whatever
+// rate, the pacer never waits.
 enum : int32_t { PacingWindow = 30 };
 struct FramePacer {
-  int64_t frequency;   // counter ticks per second
-  int64_t period;      // counter ticks per refresh of the display
-  int64_t frameStart;  // counter at the start of the frame under way
-  int64_t due;         // counter at which the next frame may start
-  int64_t busy;        // ticks from frame start to swap's return, this window
-  int32_t frames;      // frames in this window so far
-  int32_t pacing;      // 1 while the loop waits out each period
+  int64_t frequency;       // counter ticks per second
+  int64_t period;          // counter ticks per refresh of the display
+  int64_t frameStart;      // counter at the start of the frame under way
+  int64_t due;             // counter at which the next frame may start
+  int64_t busy;            // ticks from frame start to swap's return, this window
+  int64_t held;            // ticks from swap call to swap's return, this window
+  int32_t frames;          // frames in this window so far
+  int32_t pacing;          // 1 while the loop waits out each period
+  int32_t followsDisplay;  // 1 where the swap is the display's own clock
 };
 
 // A pacer that does not wait until a window of frames has shown it must.
@@ -76,5 +83,6 @@ FramePacer StartFramePacer(int64_t frequency);
 // Before a frame: 1 when the loop waited for messages (or the timeout) and
 // must take messages again before the frame; 0 when the frame may start.
 int WaitForFrame(FramePacer& pacer);
-// After the frame's swap.
-void NoteSwap(FramePacer& pacer);
+// Shows the frame drawn (PlatformSwapBuffers) and notes how long the swap
+// held it.
+void SwapFrame(FramePacer& pacer);

@@ -36,16 +36,17 @@ WindowEventResult HandleWindowEvent(const WindowEvent& event) {
       // Only a fullscreen window changes the display mode with activation; a
       // windowed one leaves activation to the system.
       if (!Fullscreen) return PassedOn();
-      if ((event.param & 0xFFFF) & (ActivateActive | ActivateClick)) {
-        WindowActive = 1;
-        WindowEventResult result = PassedOn(ActionEnterDisplayMode);
+      // The mode asked for again, and left, is the one the display took at
+      // start-up; none where it took none.
+      const bool active = ((event.param & 0xFFFF) & (ActivateActive | ActivateClick)) != 0;
+      WindowActive = active ? 1 : 0;
+      WindowEventResult result = PassedOn(active ? ActionEnterDisplayMode : ActionLeaveDisplayMode);
+      if (DisplayModeSwitched) {
         result.modeWidth = DisplayWidth;
         result.modeHeight = DisplayHeight;
         result.modeBits = DisplayBits;
-        return result;
       }
-      WindowActive = 0;
-      return PassedOn(ActionLeaveDisplayMode);
+      return result;
     }
 
     case WindowEventKind::Close:

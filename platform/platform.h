@@ -103,6 +103,8 @@ enum : uint32_t {
   // Fullscreen deactivation: restore the desktop mode, send the window to
   // the bottom and minimise it.
   ActionLeaveDisplayMode = 1u << 3,
+  // With either, modeBits 0 says the intro switched no mode (the window
+  // covers the desktop's own): nothing is requested or restored.
   ActionPostQuit = 1u << 4,
 };
 
@@ -193,6 +195,10 @@ void PlatformWaitMessageFor(int32_t milliseconds);
 // The refresh rate of the display the window is on, in Hz; 0 when the
 // system does not say.
 int32_t PlatformRefreshRate();
+// 1 where every swap waits for the display's own next frame, however long
+// the drawing took (the browser's animation frames): the frame loop then
+// never paces itself. 0 elsewhere.
+int32_t PlatformSwapFollowsDisplay();
 // Looks up the swap-interval entry point of the current context (optional).
 void PlatformFindSwapInterval();
 // Sets the swap interval when the entry point exists; otherwise nothing.

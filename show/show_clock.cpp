@@ -3,6 +3,22 @@
 
 ShowClock StartShowClock(int64_t frequency) { return {frequency > 0 ? frequency : 1, 0}; }
 
+namespace {
+
+// Lets `units` (1 / (60 x frequency) seconds each, none negative) pass and
+// returns the updates now due.
+int32_t PassUnits(ShowClock& clock, int64_t units) {
+  clock.ahead += units;
+  int32_t due = 0;
+  while (clock.ahead > 0) {
+    clock.ahead -= clock.frequency;
+    ++due;
+  }
+  return due;
+}
+
+}  // namespace
+
 int32_t AdvanceShowClock(ShowClock& clock, int64_t ticks) {
   const int64_t frequency = clock.frequency;
   // A quarter second in the clock's units; a count beyond a whole second is
@@ -13,13 +29,13 @@ int32_t AdvanceShowClock(ShowClock& clock, int64_t ticks) {
     units = most;
   else if (ticks > 0)
     units = ticks * ShowUpdatesPerSecond < most ? ticks * ShowUpdatesPerSecond : most;
-  clock.ahead += units;
-  int32_t due = 0;
-  while (clock.ahead > 0) {
-    clock.ahead -= frequency;
-    ++due;
-  }
-  return due;
+  return PassUnits(clock, units);
+}
+
+int32_t AdvanceShowClockFully(ShowClock& clock, int64_t ticks) {
+  const int64_t frequency = clock.frequency;
+  const int64_t passed = ticks > frequency ? frequency : ticks > 0 ? ticks : 0;
+  return PassUnits(clock, passed * ShowUpdatesPerSecond);
 }
 
 int64_t FrameReachingUpdate(const ShowClock& clock, int64_t lap, int64_t update) {

@@ -10,9 +10,11 @@
 // Updates per second of show time, and the step each moves the show by.
 constexpr int32_t ShowUpdatesPerSecond = 60;
 constexpr float ShowStep = static_cast<float>(1.0 / 60);
-// The most show time one frame carries: a quarter of a second, 15 updates.
-// Beyond it time is dropped, so that after a stall (a minimised window, a
-// suspend, a window drag, a debugger) the show goes on from where it stood.
+// The most show time one frame of the live loop carries: a quarter of a
+// second, 15 updates. Beyond it time is dropped, so that after a stall while
+// the window is active (a slow frame, a suspend, a window drag, a debugger)
+// the show goes on near where it stood. The time a window spends minimised
+// or switched away from never reaches the clock: the frame loop drops it.
 constexpr int32_t MostUpdatesPerFrame = ShowUpdatesPerSecond / 4;
 
 struct ShowClock {
@@ -35,10 +37,19 @@ ShowClock StartShowClock(int64_t frequency);
 // (ShowStep).
 int32_t AdvanceShowClock(ShowClock& clock, int64_t ticks);
 
+// The tools' frames of a fixed rate (zem-capture, its plan, zem-soak), whose
+// sound runs at their own pace rather than the wall clock's: each frame
+// carries exactly its time of show time, at any rate from one frame a
+// second up. Lets `ticks` pass on the clock, all of them (a negative count
+// as none, more than a second as a second) and returns the updates now
+// due, 0 to ShowUpdatesPerSecond.
+int32_t AdvanceShowClockFully(ShowClock& clock, int64_t ticks);
+
 // The frame, counted from 0, that first reaches update `update` (counted
 // from 0: the update at show time (update + 1) / 60) or passes it, when
-// every frame lasts `lap` ticks of the clock's counter: where the tools
-// report the update's events. The frame that runs the update may come
+// every frame lasts `lap` ticks of the clock's counter (at most a second)
+// and carries all of it (AdvanceShowClockFully): where the tools report the
+// update's events. The frame that runs the update may come
 // before it, drawing on its way to it.
 int64_t FrameReachingUpdate(const ShowClock& clock, int64_t lap, int64_t update);
 

@@ -59,6 +59,7 @@ void PlatformWaitMessage() {}
 void PlatformWaitMessageFor(int32_t) {}
 // No display: the rate is not known.
 int32_t PlatformRefreshRate() { return 0; }
+int32_t PlatformSwapFollowsDisplay() { return 0; }
 void PlatformFindSwapInterval() {}
 void PlatformSetSwapInterval(int32_t) {}
 void PlatformSwapBuffers() {}

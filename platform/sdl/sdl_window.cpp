@@ -150,6 +150,9 @@ int32_t PlatformRefreshRate() {
   return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
+// The swap interval may be refused or ignored: the frame loop finds out.
+int32_t PlatformSwapFollowsDisplay() { return 0; }
+
 void PlatformPlaceWindow() {
   SDL_ShowWindow(MainWindow);
   SDL_RaiseWindow(MainWindow);

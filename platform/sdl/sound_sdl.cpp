@@ -1,7 +1,7 @@
 // SDL2 sound device: the audio callback plays the ring of sound_ring.h and
 // moves its play cursor on, so the ring behaves like a looping DirectSound
 // buffer. The streaming thread is an SDL thread. A device that SDL reports
-// removed is replaced (sound_sdl.h).
+// removed is replaced, opened on a thread of its own (sound_sdl.h).
 #include "platform/sdl/sound_sdl.h"
 
 #include <atomic>
@@ -17,19 +17,31 @@ namespace {
 // after the intro's start included, so that a device that fails as soon as
 // it opens is not opened again and again.
 constexpr uint32_t RetryMilliseconds = 1000;
+// While a try is under way, how often a wait for events looks for its end.
+constexpr int32_t TryWatchMilliseconds = 100;
 
 // From SoundDeviceOpen to SoundDeviceClose, whether or not a device plays
 // the ring meanwhile; the streaming thread reads it.
 std::atomic<int> RingOpen{0};
 // The main thread's own: the device playing the ring (0 while lost),
-// whether it should play, whether it was lost and waits for another, and
-// when a device was last opened or tried.
+// whether it should play and whether it was lost and waits for another.
 SDL_AudioDeviceID Device;
 int Playing;
 int Lost;
-uint32_t LastTry;
 SDL_Thread* Thread;
 void (*ThreadRoutine)();
+
+// The reopening thread, which runs while a lost device has no replacement:
+// it tries the default device once a second and hands the main thread the
+// device it opened, paused, through Reopened. The main thread starts it,
+// takes the device and joins it; the open itself, which a sound server can
+// take a good part of a second to answer, never runs on the frame loop.
+SDL_Thread* Reopener;
+std::atomic<int> StopReopening{0};
+std::atomic<SDL_AudioDeviceID> Reopened{0};
+// When the default device was last opened or tried (SDL ticks).
+std::atomic<uint32_t> LastTry{0};
+SoundDeviceOpener Opener;
 
 void SDLCALL PlayRing(void*, Uint8* stream, int length) { PlaySoundRing(stream, static_cast<uint32_t>(length)); }
 
@@ -47,8 +59,8 @@ int SDLCALL RunThread(void*) {
   return 0;
 }
 
-// Opens the default device, paused, onto the ring.
-int OpenDefaultDevice() {
+// Opens the default device, paused, onto the ring; 0 when it cannot.
+SDL_AudioDeviceID OpenDefaultDevice() {
   SDL_AudioSpec want;
   SDL_zero(want);
   want.freq = static_cast<int>(SoundSampleRate);
@@ -58,14 +70,43 @@ int OpenDefaultDevice() {
   want.samples = 441;
   want.callback = PlayRing;
   SDL_AudioSpec have;
-  LastTry = SDL_GetTicks();
-  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  return Device != 0;
+  LastTry.store(SDL_GetTicks());
+  return Opener ? Opener(&want, &have) : SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
 }
 
-// One try at a device in place of the lost one.
-void ReplaceDevice() {
-  if (!OpenDefaultDevice()) return;
+int SDLCALL Reopen(void*) {
+  while (!StopReopening.load()) {
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), LastTry.load() + RetryMilliseconds)) {
+      SDL_Delay(10);
+      continue;
+    }
+    const SDL_AudioDeviceID device = OpenDefaultDevice();
+    if (device != 0) {
+      Reopened.store(device);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// Ends the reopening thread, if one runs, once its try under way is over;
+// a device it opened that nobody took is closed.
+void StopReopener() {
+  if (Reopener == nullptr) return;
+  StopReopening.store(1);
+  SDL_WaitThread(Reopener, nullptr);
+  Reopener = nullptr;
+  if (const SDL_AudioDeviceID device = Reopened.exchange(0)) SDL_CloseAudioDevice(device);
+}
+
+// The device the reopening thread opened, if it has, in the lost one's
+// place.
+void TakeReopenedDevice() {
+  const SDL_AudioDeviceID device = Reopened.exchange(0);
+  if (device == 0) return;
+  SDL_WaitThread(Reopener, nullptr);
+  Reopener = nullptr;
+  Device = device;
   Lost = 0;
   if (Playing) SDL_PauseAudioDevice(Device, 0);
   std::fprintf(stderr, "zem: the sound is back\n");
@@ -85,7 +126,8 @@ int SoundDeviceOpen(void*) {
   }
   // The ring is silent before the callback can first run.
   ResetSoundRing();
-  if (!OpenDefaultDevice()) {
+  Device = OpenDefaultDevice();
+  if (Device == 0) {
     std::fprintf(stderr, "zem: no sound device (%s); running silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
@@ -124,6 +166,7 @@ uint32_t SoundDeviceUnderruns() { return SoundRingUnderruns(); }
 void SoundDeviceClose() {
   if (!RingOpen.load()) return;
   RingOpen.store(0);
+  StopReopener();
   if (Device != 0) SDL_CloseAudioDevice(Device);
   Device = 0;
   Playing = 0;
@@ -150,18 +193,24 @@ void WatchSoundDevice(const SDL_Event& event) {
   DropSoundRing();
   Lost = 1;
   std::fprintf(stderr, "zem: the sound device was lost; trying the default device every second\n");
-  RetrySoundDevice();
+  StopReopening.store(0);
+  Reopener = SDL_CreateThread(Reopen, "zem-sound-reopen", nullptr);
+  // Without a thread to try, the intro runs silent from here.
+  if (Reopener == nullptr) std::fprintf(stderr, "zem: cannot try the default device (%s)\n", SDL_GetError());
 }
 
 void RetrySoundDevice() {
-  if (Lost && SDL_TICKS_PASSED(SDL_GetTicks(), LastTry + RetryMilliseconds)) ReplaceDevice();
+  if (Lost) TakeReopenedDevice();
 }
 
 int32_t SoundDeviceRetryWait() {
-  if (!Lost) return -1;
-  const int32_t left = static_cast<int32_t>(LastTry + RetryMilliseconds - SDL_GetTicks());
-  return left > 0 ? left : 0;
+  if (!Lost || Reopener == nullptr) return -1;
+  if (Reopened.load() != 0) return 0;
+  const int32_t left = static_cast<int32_t>(LastTry.load() + RetryMilliseconds - SDL_GetTicks());
+  return left > 0 ? left : TryWatchMilliseconds;
 }
+
+void SetSoundDeviceOpener(SoundDeviceOpener open) { Opener = open; }
 
 // ---------------------------------------------------------------------------
 // Thread

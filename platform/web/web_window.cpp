@@ -88,8 +88,10 @@ void* PlatformMainWindow() { return nullptr; }
 
 // The browser shows a frame at every animation frame; there is no interval
 // to set.
-// The page is not told the display's rate; its animation frames follow it.
+// The page is not told the display's rate; its animation frames follow it,
+// and the swap waits for the next of them: the loop is never paced.
 int32_t PlatformRefreshRate() { return 0; }
+int32_t PlatformSwapFollowsDisplay() { return 1; }
 
 void PlatformFindSwapInterval() {}
 void PlatformSetSwapInterval(int32_t) {}

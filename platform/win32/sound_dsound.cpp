@@ -1,7 +1,8 @@
 // DirectSound sound device: one looping secondary buffer of 44100 bytes of
 // 16-bit stereo at 44100 Hz, with the cooperative level set on the intro's
-// window, restored and played again when another program has taken it. The
-// streaming thread is a Win32 thread above normal priority.
+// window, restored and played again when another program has taken it, and
+// played again when it is found stopped. The streaming thread is a Win32
+// thread above normal priority.
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
@@ -51,10 +52,13 @@ void CountUnderrun(DWORD cursor, LARGE_INTEGER now) {
 }
 
 // A lost buffer (another program took the device) is restored at once, and
-// while that fails, tried again at most this often.
-constexpr DWORD RestoreIntervalMilliseconds = 1000;
-DWORD RestoreTriedAt;
-int RestoreFailing;
+// a buffer found stopped after the device was asked to play is played
+// again; while either fails, it is tried again at most this often.
+constexpr DWORD RetryIntervalMilliseconds = 1000;
+DWORD RetriedAt;
+int RetryFailing;
+// 1 once SoundDevicePlay has been called on the open buffer.
+int PlayWanted;
 
 BufferHook Hook;
 
@@ -69,31 +73,64 @@ HRESULT Faulted(BufferCall call, const void* data = nullptr, DWORD bytes = 0) {
   }
 }
 
-int BufferIsLost() {
+enum class BufferStatus { Playing, Stopped, Lost, Unknown };
+
+BufferStatus ReadStatus() {
   DWORD status = 0;
   const HRESULT hooked = Faulted(BufferCall::GetStatus);
-  if (hooked == DSERR_BUFFERLOST) return 1;
-  if (hooked != DS_OK || SoundBuffer->GetStatus(&status) != DS_OK) return 0;
-  return (status & DSBSTATUS_BUFFERLOST) != 0;
+  if (hooked == DSERR_BUFFERLOST) return BufferStatus::Lost;
+  if (hooked != DS_OK || SoundBuffer->GetStatus(&status) != DS_OK) return BufferStatus::Unknown;
+  if (status & DSBSTATUS_BUFFERLOST) return BufferStatus::Lost;
+  return (status & DSBSTATUS_PLAYING) ? BufferStatus::Playing : BufferStatus::Stopped;
 }
 
-// Gives a lost buffer its memory back and plays it again; 1 when it plays.
-// Its contents are gone: the writer refills all of it.
-int RestoreBuffer() {
+// 1 when a retry may be made now: at once after a success, then at most
+// once per interval while retries fail.
+int RetryDue() {
   const DWORD now = GetTickCount();
-  if (RestoreFailing && now - RestoreTriedAt < RestoreIntervalMilliseconds) return 0;
-  RestoreTriedAt = now;
-  RestoreFailing = 1;
-  HRESULT result = Faulted(BufferCall::Restore);
-  if (result == DS_OK) result = SoundBuffer->Restore();
-  if (result != DS_OK) return 0;
-  result = Faulted(BufferCall::Play);
+  if (RetryFailing && now - RetriedAt < RetryIntervalMilliseconds) return 0;
+  RetriedAt = now;
+  RetryFailing = 1;
+  return 1;
+}
+
+// Plays the buffer from where it stands; 1 when it plays. What it held is
+// stale: the writer refills all of it.
+int PlayAgain() {
+  HRESULT result = Faulted(BufferCall::Play);
   if (result == DS_OK) result = SoundBuffer->Play(0, 0, DSBPLAY_LOOPING);
   if (result != DS_OK) return 0;
-  RestoreFailing = 0;
+  RetryFailing = 0;
   // The stall count starts again with the next refill.
   Refilled = 0;
   return 1;
+}
+
+// Gives a lost buffer its memory back and plays it again; 1 when it plays.
+// Its contents are gone: the writer refills all of it. Where the restore
+// works but the play does not, the buffer is left stopped, and its status
+// brings it back to PlayAgain.
+int RestoreBuffer() {
+  if (!RetryDue()) return 0;
+  // A lost buffer has stopped; the stop makes sure a restored one that
+  // does not play again says so.
+  SoundBuffer->Stop();
+  HRESULT result = Faulted(BufferCall::Restore);
+  if (result == DS_OK) result = SoundBuffer->Restore();
+  if (result != DS_OK) return 0;
+  return PlayAgain();
+}
+
+// The buffer's status where the writer finds nothing to do (a lost or
+// stopped buffer's cursor stands still): lost, it is restored; stopped
+// although the device plays, it is played again. SoundLockLost when it
+// plays again, 0 otherwise.
+int RecoverBuffer() {
+  switch (ReadStatus()) {
+    case BufferStatus::Lost: return RestoreBuffer() ? SoundLockLost : 0;
+    case BufferStatus::Stopped: return PlayWanted && RetryDue() && PlayAgain() ? SoundLockLost : 0;
+    default: return 0;
+  }
 }
 
 DWORD WINAPI RunThread(LPVOID) {
@@ -129,12 +166,14 @@ int SoundDeviceOpen(void* window) {
   QueryPerformanceFrequency(&CounterFrequency);
   Refilled = 0;
   Underruns = 0;
-  RestoreFailing = 0;
+  RetryFailing = 0;
+  PlayWanted = 0;
   return 1;
 }
 
 int SoundDevicePlay() {
   if (!SoundBuffer) return 0;
+  PlayWanted = 1;
   return SoundBuffer->Play(0, 0, DSBPLAY_LOOPING) == DS_OK;
 }
 
@@ -154,9 +193,9 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
                     uint8_t** second, uint32_t* secondBytes) {
   if (!SoundBuffer) return 0;
   // Not every DirectSound refuses an empty lock (wine grants one). A lost
-  // buffer stops, so its cursor stands still and the writer asks for
-  // nothing: its state tells.
-  if (bytes == 0) return BufferIsLost() && RestoreBuffer() ? SoundLockLost : 0;
+  // or stopped buffer's cursor stands still and the writer asks for
+  // nothing: its status tells.
+  if (bytes == 0) return RecoverBuffer();
   void* a = nullptr;
   void* b = nullptr;
   DWORD aBytes = 0;

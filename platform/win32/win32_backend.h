@@ -14,6 +14,9 @@ extern HGLRC MainGLContext;
 // 1 while the backend changes the display mode itself: the WM_DISPLAYCHANGE
 // that the change sends is then left to the caller, which places the window.
 extern int SwitchingMode;
+// 1 while the display shows a mode the backend set (win32_display.cpp),
+// from the request the display took to the restore.
+extern int DisplayModeSet;
 
 // The window procedure: feeds the shell's event table and carries out what it
 // asks for.
@@ -28,6 +31,10 @@ HMONITOR MonitorOf(HWND window);
 // The monitor's scale in pixels to the inch (96 at 100 %): the window's own
 // where Windows keeps one, else the monitor's, else the screen's.
 UINT MonitorDpi(HMONITOR monitor, HWND window);
+// The monitor a fullscreen window covers: while a mode the backend set is on,
+// the primary one, which is the one the switch changed; otherwise the one
+// the window is on.
+HMONITOR FullscreenMonitor(HWND window);
 // The whole monitor, in the mode it shows now.
 RECT MonitorArea(HMONITOR monitor);
 // The framed window's rectangle for a client area of width x height at 100 %

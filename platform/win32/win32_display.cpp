@@ -2,6 +2,10 @@
 #include "platform/platform.h"
 #include "platform/win32/win32_backend.h"
 
+// Which display mode the display shows: set by the requests and restores
+// below, read where the fullscreen window is placed.
+int DisplayModeSet;
+
 namespace {
 
 // One record both reads the current settings and requests a mode; members a
@@ -28,11 +32,14 @@ int PlatformSetDisplayMode(int32_t width, int32_t height, int32_t bits) {
   DisplayMode.dmPelsHeight = static_cast<DWORD>(height);
   DisplayMode.dmBitsPerPel = static_cast<DWORD>(bits);
   DisplayMode.dmDisplayFrequency = 60;
-  // 60 Hz first; then whatever rate the display offers at that size.
+  // 60 Hz first; then whatever rate the display offers at that size. The
+  // switch changes the primary display's mode.
   const DWORD size = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   SwitchingMode = 1;
   const int set = TryMode(size | DM_DISPLAYFREQUENCY) || TryMode(size);
   SwitchingMode = 0;
+  // A refused request leaves the display as it was, switched or not.
+  if (set) DisplayModeSet = 1;
   return set;
 }
 
@@ -40,6 +47,7 @@ void PlatformRestoreDisplayMode() {
   SwitchingMode = 1;
   ChangeDisplaySettingsA(nullptr, 0);
   SwitchingMode = 0;
+  DisplayModeSet = 0;
 }
 
 void PlatformReadDisplayMode() {

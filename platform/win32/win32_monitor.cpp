@@ -82,6 +82,8 @@ UINT MonitorDpi(HMONITOR monitor, HWND window) {
   return ScreenDpi();
 }
 
+HMONITOR FullscreenMonitor(HWND window) { return MonitorOf(DisplayModeSet ? nullptr : window); }
+
 RECT MonitorArea(HMONITOR monitor) { return InfoOf(monitor).rcMonitor; }
 
 RECT WindowedRect(HMONITOR monitor, UINT dpi, int width, int height, DWORD style, DWORD extendedStyle) {

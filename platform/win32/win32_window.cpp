@@ -30,11 +30,11 @@ HANDLE LoadIconSized(int widthMetric, int heightMetric) {
 }
 
 // The window's place: over its whole monitor, at the mode it shows now, in
-// fullscreen; the stage at the monitor's scale in the middle of the work
+// fullscreen (the monitor whose mode was switched, where one was); the stage at the monitor's scale in the middle of the work
 // area when windowed.
 RECT PlaceOf(HWND window) {
+  if (WindowFullscreen) return MonitorArea(FullscreenMonitor(window));
   const HMONITOR monitor = MonitorOf(window);
-  if (WindowFullscreen) return MonitorArea(monitor);
   return WindowedRect(monitor, MonitorDpi(monitor, window), ClientWidth, ClientHeight, WindowedStyle,
                       WindowedExtendedStyle);
 }
@@ -155,11 +155,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   if (result.actions & ActionEnterDisplayMode) {
     // A refused mode leaves the desktop's: the window covers the monitor at
     // that mode and the stage is letterboxed on it.
-    PlatformSetDisplayMode(result.modeWidth, result.modeHeight, result.modeBits);
-    Move(window, HWND_TOPMOST, MonitorArea(MonitorOf(window)), SWP_SHOWWINDOW);
+    if (result.modeBits != 0) PlatformSetDisplayMode(result.modeWidth, result.modeHeight, result.modeBits);
+    Move(window, HWND_TOPMOST, MonitorArea(FullscreenMonitor(window)), SWP_SHOWWINDOW);
   }
   if (result.actions & ActionLeaveDisplayMode) {
-    PlatformRestoreDisplayMode();
+    if (result.modeBits != 0) PlatformRestoreDisplayMode();
     SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW);
     ShowWindow(window, SW_MINIMIZE);
   }

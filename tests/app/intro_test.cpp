@@ -203,6 +203,47 @@ TEST_F(Intro, DisplayModeAndPixelFormatFallBacks) {
   }
 }
 
+// In fullscreen with every mode refused the window covers the desktop's own
+// mode: nothing was switched, so there is no warm-up spin for a display to
+// settle, and neither switching away and back nor the exit asks for a mode
+// or gives the desktop's back (which could undo another program's). With a
+// mode taken, all three do.
+TEST_F(Intro, FullscreenSwitchesBackOnlyWhatItSwitched) {
+  struct SwitchCase {
+    const char* name;
+    std::set<int32_t> refusedModes;
+    bool spins;
+    Log away, back;  // what switching away and back does
+    Log restores;    // the restores in the whole run
+  };
+  const SwitchCase cases[] = {
+      {"every mode refused", {32, 24, 16}, false, {"LeaveDisplayMode 0"}, {"EnterDisplayMode 0"}, {}},
+      {"a mode taken", {32}, true, {"LeaveDisplayMode 24"}, {"EnterDisplayMode 24"},
+       {"RestoreDisplayMode"}},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    Stub.answer = AnswerYes;
+    Stub.refusedModeBits = c.refusedModes;
+    Stub.onUpdate = [](int frame, float) {
+      if (frame == 0) Queue(WindowEventKind::Activate, ActivateInactive);
+      if (frame == 1) PostQuit();
+    };
+    Stub.onWait = [] { Queue(WindowEventKind::Activate, ActivateActive); };
+    EXPECT_EQ(RunIntro(), 0);
+    const int64_t waited = Stub.setUpAt - Stub.contextAt;
+    if (c.spins)
+      EXPECT_GE(waited, 9 * Stub.frequency / 10);
+    else
+      EXPECT_LT(waited, Stub.frequency / 10);
+    EXPECT_EQ(LogOf("LeaveDisplayMode"), c.away);
+    EXPECT_EQ(LogOf("EnterDisplayMode"), c.back);
+    EXPECT_EQ(LogOf("RestoreDisplayMode"), c.restores);
+    EXPECT_EQ(Stub.frames, 2);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Frame loop
 // ---------------------------------------------------------------------------
@@ -264,29 +305,62 @@ std::vector<int> UpdatesPerFrame() {
   return counts;
 }
 
-TEST_F(Intro, MinimisedSleepsAndTheFirstFrameBackCarriesAQuarterSecond) {
-  std::vector<float> steps;
-  Stub.onUpdate = [&steps](int frame, float dt) {
-    steps.push_back(dt);
-    if (frame == 0) Queue(WindowEventKind::Size, SizeMinimized);
-    // The last update of the first frame back.
-    if (frame == 15) PostQuit();
+// Five seconds away from the show: minimised, or switched away from in
+// fullscreen, the loop sleeps and the first frame back goes on from where
+// the show stood; a stall while active (a slow frame, a debugger) passes on
+// the show's clock up to its quarter second.
+TEST_F(Intro, TimeAwayIsDroppedAndAStallWhileActiveIsBounded) {
+  struct AwayCase {
+    const char* name;
+    WindowEventKind away, back;
+    uint32_t awayParam, backParam;
+    int32_t answer;
+    bool stall;  // the five seconds pass in an update, the window active
+    std::vector<int> updatesPerFrame;
   };
-  Stub.onWait = [] {
-    // Five seconds pass while minimised, then the window is restored.
-    Stub.now += 5 * Stub.frequency;
-    Queue(WindowEventKind::Size, SizeRestored);
+  const AwayCase cases[] = {
+      {"minimised and restored", WindowEventKind::Size, WindowEventKind::Size, SizeMinimized, SizeRestored, AnswerNo,
+       false, {1, 1, 1}},
+      {"switched away from in fullscreen and back", WindowEventKind::Activate, WindowEventKind::Activate,
+       ActivateInactive, ActivateActive, AnswerYes, false, {1, 1, 1}},
+      {"a stall while active", WindowEventKind::Size, WindowEventKind::Size, 0, 0, AnswerNo, true, {1, 15, 1}},
   };
-  RunIntro();
-  // The first frame back runs 15 updates of the show's step; the rest of the
-  // five seconds is dropped.
-  EXPECT_EQ(UpdatesPerFrame(), (std::vector<int>{1, 15}));
-  EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), 16);
-  EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
-  const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
-  EXPECT_EQ(*(wait - 1), "TakeMessage event");  // the minimise, then straight to sleep
-  EXPECT_EQ(*(wait + 1), "TakeMessage event");  // the restore
-  EXPECT_EQ(*(wait + 2), "UpdateShow");
+  for (const AwayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetStub();
+    Stub.answer = c.answer;
+    std::vector<float> steps;
+    Stub.onUpdate = [&steps, &c](int frame, float dt) {
+      steps.push_back(dt);
+      if (frame != 0) return;
+      if (c.stall)
+        Stub.now += 5 * Stub.frequency;
+      else
+        Queue(c.away, c.awayParam);
+    };
+    Stub.onWait = [&c] {
+      Stub.now += 5 * Stub.frequency;
+      Queue(c.back, c.backParam);
+    };
+    Stub.quitAfterRenders = 3;
+    RunIntro();
+    EXPECT_EQ(UpdatesPerFrame(), c.updatesPerFrame);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), static_cast<std::ptrdiff_t>(steps.size()));
+    if (c.stall) {
+      EXPECT_TRUE(LogOf("WaitMessage").empty());
+      continue;
+    }
+    EXPECT_EQ(LogOf("WaitMessage"), Log{"WaitMessage"});
+    const auto wait = std::find(Stub.log.begin(), Stub.log.end(), "WaitMessage");
+    if (wait == Stub.log.end()) continue;
+    const bool fullscreen = c.answer == AnswerYes;
+    // Away, then straight to sleep; back, then straight to the next frame.
+    EXPECT_EQ(*(wait - 1), fullscreen ? "LeaveDisplayMode 32" : "TakeMessage event");
+    const Log back(wait + 1, std::find(wait, Stub.log.end(), "UpdateShow"));
+    const Log expectedBack =
+        fullscreen ? Log{"TakeMessage event", "EnterDisplayMode 32"} : Log{"TakeMessage event"};
+    EXPECT_EQ(back, expectedBack);
+  }
 }
 
 TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsAgain) {
@@ -317,14 +391,14 @@ TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
     std::vector<int> firstUpdates;  // updates run by the first frames
   };
   const RateCase cases[] = {
-      {30, {2, 2, 2, 2}}, {50, {2, 1, 1, 1, 1, 2}}, {60, {1, 1, 1, 1}}, {120, {1, 0, 1, 0}}, {144, {1, 0, 1, 0, 1}},
+      {30, {2, 2, 2, 2}}, {50, {1, 2, 1, 1, 1, 1}}, {60, {1, 1, 1, 1}}, {120, {1, 0, 1, 0}}, {144, {1, 0, 1, 0, 0}},
   };
   for (const RateCase& c : cases) {
     SCOPED_TRACE(c.rate);
     ResetStub();
     Stub.refreshRate = c.rate;
-    // Three counter reads a frame.
-    Stub.step = Stub.frequency / (3 * c.rate);
+    // Four counter reads a frame.
+    Stub.step = Stub.frequency / (4 * c.rate);
     std::vector<float> steps;
     Stub.onUpdate = [&steps](int frame, float dt) {
       steps.push_back(dt);
@@ -349,7 +423,10 @@ TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
 // wait ends the show within one period.
 TEST_F(Intro, FastSwapsAreWaitedOutAndAKeyEndsTheWait) {
   Stub.refreshRate = 0;
-  Stub.step = 100;  // a frame is a few hundred counter ticks: 0.1 ms
+  // A frame is a few hundred counter ticks of drawing, 0.1 ms, and a swap
+  // that takes none.
+  Stub.step = 0;
+  Stub.drawTicks = 300;
   const int64_t period = Stub.frequency / 60;
   int64_t keyAt = -1, quitAt = -1;
   Stub.onWaitFor = [&keyAt](int32_t milliseconds) {
@@ -382,6 +459,83 @@ TEST_F(Intro, FastSwapsAreWaitedOutAndAKeyEndsTheWait) {
   // The key ends the wait at once; the update that sees it comes within a
   // period, give or take the millisecond the waits are counted in.
   EXPECT_LE(quitAt - keyAt, period + Stub.frequency / 1000);
+}
+
+// How the loop keeps to the display, whatever the display says of its rate:
+// a swap that waits for the blank is never paced, one that comes back at
+// once is paced to the rate told (else 60 Hz), and a compositor that lets
+// some swaps through at once is still a swap that waits. Each case runs two
+// seconds of show time; the second second, once the pacer has seen a window
+// of frames, is the one measured.
+struct PaceCase {
+  int32_t swapRate;         // the blank the swap waits for; 0: it does not wait
+  int32_t swapAtOnceEvery;  // every n-th swap comes back at once
+  int32_t toldRate;         // what the platform says of the display; 0: nothing
+  double drawMilliseconds;  // the drawing of each frame
+  int framesASecond;        // frames drawn in the second second
+  int mostUpdates;          // the most updates one of those frames runs
+  bool paced;               // the loop waited out periods of its own
+};
+
+std::vector<PaceCase> PaceCases() {
+  std::vector<PaceCase> cases;
+  for (int32_t rate : {50, 60, 90, 120, 144, 240, 360}) {
+    const int32_t wrong = rate == 60 ? 144 : 60;
+    for (int32_t told : {rate, wrong, 0}) cases.push_back({rate, 0, told, 1.0, rate, rate < 60 ? 2 : 1, false});
+  }
+  for (int32_t told : {0, 60, 144}) {
+    const int paced = told > 0 ? told : 60;
+    cases.push_back({0, 0, told, 3.0, paced, 1, true});
+    cases.push_back({0, 0, told, 8.0, paced < 125 ? paced : 125, 1, paced < 125});
+    cases.push_back({0, 0, told, 20.0, 50, 2, false});
+    cases.push_back({144, 4, told, 1.0, 192, 1, false});
+  }
+  return cases;
+}
+
+TEST_F(Intro, PacedByWhatTheSwapDoes) {
+  for (const PaceCase& c : PaceCases()) {
+    SCOPED_TRACE(::testing::Message() << "swap at " << c.swapRate << " Hz (at once every " << c.swapAtOnceEvery
+                                      << "), told " << c.toldRate << " Hz, drawing " << c.drawMilliseconds << " ms");
+    ResetStub();
+    Stub.step = 0;
+    Stub.swapRate = c.swapRate;
+    Stub.swapAtOnceEvery = c.swapAtOnceEvery;
+    Stub.refreshRate = c.toldRate;
+    Stub.drawTicks = static_cast<int64_t>(c.drawMilliseconds * static_cast<double>(Stub.frequency) / 1000);
+    // Past two seconds, so that the frames of the second are all drawn.
+    Stub.onUpdate = [](int frame, float) {
+      if (frame == 2 * 60 + 15) PostQuit();
+    };
+    RunIntro();
+    const std::vector<int> perFrame = UpdatesPerFrame();
+    ASSERT_EQ(perFrame.size(), Stub.renderedAt.size());
+    int frames = 0, mostUpdates = 0;
+    for (size_t i = 0; i < perFrame.size(); ++i) {
+      if (Stub.renderedAt[i] < Stub.frequency || Stub.renderedAt[i] >= 2 * Stub.frequency) continue;
+      ++frames;
+      mostUpdates = std::max(mostUpdates, perFrame[i]);
+    }
+    EXPECT_NEAR(frames, c.framesASecond, 1);
+    EXPECT_EQ(mostUpdates, c.mostUpdates);
+    EXPECT_EQ(!LogOf("WaitMessageFor").empty(), c.paced);
+  }
+}
+
+// The browser's swap waits for the page's next animation frame: its
+// cadence is the display's own, and the loop never paces it, even where the
+// drawing takes most of each frame.
+TEST_F(Intro, ASwapThatFollowsTheDisplayIsNeverPaced) {
+  Stub.step = 0;
+  Stub.swapRate = 120;
+  Stub.swapFollowsDisplay = 1;
+  Stub.drawTicks = 7 * Stub.frequency / 1000;
+  Stub.onUpdate = [](int frame, float) {
+    if (frame == 2 * 60 - 1) PostQuit();
+  };
+  RunIntro();
+  EXPECT_TRUE(LogOf("WaitMessageFor").empty());
+  EXPECT_NEAR(static_cast<int>(Stub.renderedAt.size()), 2 * 120, 2);
 }
 
 TEST_F(Intro, CloseAndLeftClickBothEndTheRun) {

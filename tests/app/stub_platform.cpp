@@ -14,6 +14,7 @@ void ResetStub() {
   Stub = StubPlatform();
   std::memset(KeyState, 0, sizeof KeyState);
   Fullscreen = 0;
+  DisplayModeSwitched = 0;
   WindowActive = 0;
   CursorShown = 0;
 }
@@ -37,8 +38,8 @@ void Dispatch(const StubMessage& message) {
   const WindowEventResult result = HandleWindowEvent(message.event);
   if (result.actions & ActionShowCursor) Log("ShowCursor 1");
   if (result.actions & ActionHideCursor) Log("ShowCursor 0");
-  if (result.actions & ActionEnterDisplayMode) Log("EnterDisplayMode");
-  if (result.actions & ActionLeaveDisplayMode) Log("LeaveDisplayMode");
+  if (result.actions & ActionEnterDisplayMode) Log("EnterDisplayMode %d", result.modeBits);
+  if (result.actions & ActionLeaveDisplayMode) Log("LeaveDisplayMode %d", result.modeBits);
   if (result.actions & ActionPostQuit) PostQuit();
 }
 
@@ -149,10 +150,18 @@ void PlatformWaitMessageFor(int32_t milliseconds) {
 }
 
 int32_t PlatformRefreshRate() { return Stub.refreshRate; }
+int32_t PlatformSwapFollowsDisplay() { return Stub.swapFollowsDisplay; }
 
 void PlatformFindSwapInterval() { Log("FindSwapInterval"); }
 void PlatformSetSwapInterval(int32_t interval) { Log("SetSwapInterval %d", interval); }
-void PlatformSwapBuffers() { Log("SwapBuffers"); }
+void PlatformSwapBuffers() {
+  Log("SwapBuffers");
+  ++Stub.swaps;
+  if (Stub.swapRate <= 0) return;
+  if (Stub.swapAtOnceEvery > 0 && Stub.swaps % Stub.swapAtOnceEvery == 0) return;
+  const int64_t period = Stub.frequency / Stub.swapRate;
+  Stub.now = (Stub.now / period + 1) * period;
+}
 
 // ---------------------------------------------------------------------------
 // GL and show
@@ -172,7 +181,12 @@ void UpdateShow(float dt) {
   if (Stub.onUpdate) Stub.onUpdate(frame, dt);
 }
 
-void RenderShow(float) { Log("RenderShow"); }
+void RenderShow(float) {
+  Log("RenderShow");
+  Stub.renderedAt.push_back(Stub.now);
+  if (static_cast<int>(Stub.renderedAt.size()) == Stub.quitAfterRenders) PostQuit();
+  Stub.now += Stub.drawTicks;
+}
 
 void RemakeShowGraphics() { Log("RemakeShowGraphics"); }
 

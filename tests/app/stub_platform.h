@@ -32,13 +32,28 @@ struct StubPlatform {
   std::deque<StubMessage> queue;
 
   // Counter: ticks per second, and how far one read moves it on. A frame
-  // reads it three times (the pacer before it, the frame timer, the pacer
-  // after the swap), so by default a frame lasts exactly one sixtieth of a
-  // second and runs one update. The frequency divides evenly by three times
-  // every display rate the tests use.
+  // reads it four times (the pacer before it, the frame timer, the pacer on
+  // either side of the swap), so by default a frame lasts exactly one
+  // sixtieth of a second and runs one update. The frequency divides evenly
+  // by four times every display rate the tests use.
   int64_t now = 0;
-  int64_t step = 12000;
+  int64_t step = 9000;
   int64_t frequency = 2160000;
+
+  // The drawing: counter ticks each RenderShow takes.
+  int64_t drawTicks = 0;
+  // The swap: 0 comes back at once; otherwise it waits for the next blank
+  // of a display refreshing swapRate times a second (blanks at whole
+  // multiples of its period), except every swapAtOnceEvery-th swap (0:
+  // none), which comes back at once, as some compositors do.
+  int32_t swapRate = 0;
+  int32_t swapAtOnceEvery = 0;
+  // 1 where the swap is the display's own clock (the browser's).
+  int32_t swapFollowsDisplay = 0;
+  // When non-zero, the RenderShow of that many frames posts the quit request.
+  int quitAfterRenders = 0;
+  // The counter when each RenderShow began.
+  std::vector<int64_t> renderedAt;
 
   // Called on each UpdateShow with the frame's number (from 0) and its dt.
   std::function<void(int frame, float dt)> onUpdate;
@@ -52,6 +67,7 @@ struct StubPlatform {
   // passes on the counter.
   std::function<void(int32_t milliseconds)> onWaitFor;
   int frames = 0;
+  int swaps = 0;
   int64_t setUpAt = -1;
   int64_t contextAt = -1;
 };

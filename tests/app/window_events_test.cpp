@@ -73,6 +73,7 @@ TEST(WindowEvents, TableOfCases) {
     std::memset(KeyState, 0, sizeof KeyState);
     if (c.key != NoKey) KeyState[c.key] = c.keyBefore;
     Fullscreen = c.fullscreen;
+    DisplayModeSwitched = c.fullscreen;
     WindowActive = c.windowActive;
     CursorShown = c.cursorShown;
     DisplayWidth = 800;
@@ -85,8 +86,9 @@ TEST(WindowEvents, TableOfCases) {
     EXPECT_EQ(result.actions, c.actions);
     EXPECT_EQ(WindowActive, c.windowActiveAfter);
     EXPECT_EQ(CursorShown, c.cursorShownAfter);
-    if (c.actions & ActionEnterDisplayMode) {
-      // Re-activation asks for the depth the display accepted at start-up.
+    if (c.actions & (ActionEnterDisplayMode | ActionLeaveDisplayMode)) {
+      // Re-activation asks for the depth the display accepted at start-up;
+      // deactivation leaves it.
       EXPECT_EQ(result.modeWidth, 800);
       EXPECT_EQ(result.modeHeight, 600);
       EXPECT_EQ(result.modeBits, 24);
@@ -95,6 +97,26 @@ TEST(WindowEvents, TableOfCases) {
       const uint8_t expected = k == c.key ? c.keyAfter : 0;
       EXPECT_EQ(KeyState[k], expected) << "key " << k;
     }
+  }
+  Fullscreen = 0;
+  DisplayModeSwitched = 0;
+}
+
+// Fullscreen over the desktop's own mode, every mode refused at start-up:
+// activation and deactivation still raise and lower the window, but ask
+// for no mode and restore none.
+TEST(WindowEvents, NoModeIsAskedForOrLeftWhereNoneWasTaken) {
+  Fullscreen = 1;
+  DisplayModeSwitched = 0;
+  DisplayWidth = 800;
+  DisplayHeight = 600;
+  DisplayBits = 32;
+  for (uint32_t param : {ActivateActive, ActivateClick, ActivateInactive}) {
+    SCOPED_TRACE(param);
+    const WindowEventResult result = HandleWindowEvent({WindowEventKind::Activate, param});
+    EXPECT_EQ(result.actions, param == ActivateInactive ? ActionLeaveDisplayMode : ActionEnterDisplayMode);
+    EXPECT_EQ(result.modeBits, 0);
+    EXPECT_EQ(WindowActive, param == ActivateInactive ? 0 : 1);
   }
   Fullscreen = 0;
 }

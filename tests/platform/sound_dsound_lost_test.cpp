@@ -26,6 +26,7 @@ struct Faults {
   int loseBuffer;           // the buffer is lost when the fault starts
   int cursorFailures;       // cursor reads that fail from then on
   int restoreFailures;      // restores that fail (-1: every one)
+  int playFailures;         // plays after the fault that fail (-1: every one)
 };
 
 Faults Plan;
@@ -34,8 +35,8 @@ std::vector<uint8_t> Written;        // every byte handed back, in order
 std::vector<uint32_t> Granted;       // bytes of each lock the hook let through
 uint32_t GrantedAtStrike;            // locks let through before the fault
 uint32_t WrittenAtStrike;
-std::atomic<int> Struck{0}, Lost{0}, CursorFailuresLeft{0}, RestoreFailuresLeft{0};
-std::atomic<int> Restores{0}, CursorFailed{0};
+std::atomic<int> Struck{0}, Lost{0}, CursorFailuresLeft{0}, RestoreFailuresLeft{0}, PlayFailuresLeft{0};
+std::atomic<int> Restores{0}, Plays{0}, CursorFailed{0};
 
 BufferAnswer Hook(BufferCall call, const uint8_t* data, uint32_t bytes) {
   std::lock_guard<std::mutex> guard(Lock);
@@ -47,6 +48,7 @@ BufferAnswer Hook(BufferCall call, const uint8_t* data, uint32_t bytes) {
     Lost = Plan.loseBuffer;
     CursorFailuresLeft = Plan.cursorFailures;
     RestoreFailuresLeft = Plan.restoreFailures;
+    PlayFailuresLeft = Plan.playFailures;
   }
   switch (call) {
     case BufferCall::GetPosition:
@@ -69,6 +71,14 @@ BufferAnswer Hook(BufferCall call, const uint8_t* data, uint32_t bytes) {
         return BufferAnswer::Fail;
       }
       Lost = 0;
+      return BufferAnswer::Pass;
+    case BufferCall::Play:
+      if (!Struck) return BufferAnswer::Pass;
+      ++Plays;
+      if (PlayFailuresLeft != 0) {
+        if (PlayFailuresLeft > 0) --PlayFailuresLeft;
+        return BufferAnswer::Fail;
+      }
       return BufferAnswer::Pass;
     case BufferCall::Unlock:
       Written.insert(Written.end(), data, data + bytes);
@@ -112,6 +122,7 @@ struct Case {
   Faults faults;
   int recovers;           // the music goes on after the fault
   int restoresAtLeast;    // restores tried before the look
+  int playsAtLeast;       // plays tried before the look
 };
 
 TEST(SoundDsoundLost, TheMusicGoesOnFromTheWritersPlace) {
@@ -123,10 +134,14 @@ TEST(SoundDsoundLost, TheMusicGoesOnFromTheWritersPlace) {
   ASSERT_GT(sounding, 1000);
 
   const Case cases[] = {
-      {"lost once", {2 * Turn, 1, 0, 0}, 1, 1},
-      {"the cursor read fails many times", {2 * Turn, 0, 150, 0}, 1, 0},
-      {"restore fails twice, then succeeds", {2 * Turn, 1, 0, 2}, 1, 3},
-      {"never recovers", {2 * Turn, 1, 0, -1}, 0, 3},
+      {"lost once", {2 * Turn, 1, 0, 0, 0}, 1, 1, 1},
+      {"the cursor read fails many times", {2 * Turn, 0, 150, 0, 0}, 1, 0, 0},
+      {"restore fails twice, then succeeds", {2 * Turn, 1, 0, 2, 0}, 1, 3, 1},
+      {"never recovers", {2 * Turn, 1, 0, -1, 0}, 0, 3, 0},
+      // Restored, but its play fails: the buffer stands stopped, not lost,
+      // and its status brings it back.
+      {"play fails once after the restore", {2 * Turn, 1, 0, 0, 1}, 1, 1, 2},
+      {"play fails for good after the restore", {2 * Turn, 1, 0, 0, -1}, 0, 1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +150,7 @@ TEST(SoundDsoundLost, TheMusicGoesOnFromTheWritersPlace) {
       Plan = c.faults;
       Written.clear();
       Granted.clear();
-      Struck = Lost = Restores = CursorFailed = 0;
+      Struck = Lost = Restores = Plays = CursorFailed = 0;
     }
     SetBufferHook(Hook);
     ClearPlayerState();
@@ -145,6 +160,7 @@ TEST(SoundDsoundLost, TheMusicGoesOnFromTheWritersPlace) {
     ASSERT_TRUE(WaitFor([] { return Struck.load() == 1; }, 30)) << "the music never reached the fault";
     ASSERT_TRUE(WaitFor([&] { return Restores.load() >= c.restoresAtLeast; }, 30))
         << Restores.load() << " restores tried";
+    ASSERT_TRUE(WaitFor([&] { return Plays.load() >= c.playsAtLeast; }, 30)) << Plays.load() << " plays tried";
     if (c.faults.cursorFailures > 0) {
       ASSERT_TRUE(WaitFor([&] { return CursorFailed.load() == c.faults.cursorFailures; }, 30));
     }

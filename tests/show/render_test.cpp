@@ -162,9 +162,10 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
   if (Updating()) GTEST_SKIP() << "the references were written anew, not compared";
 }
 
-// The GL context lost and given back: the show makes its graphics again
-// (here over a context that still holds the old ones, which only leak) and
-// draws the frame it stands at as it drew it before. The moments: early in
+// The GL context lost and given back: the show makes its graphics again in
+// a fresh context (the old one closed, with every object it held) and draws
+// the frame it stands at as it drew it before; an object the remake forgot
+// would draw as nothing, or not at all. The moments: early in
 // the opening, with the later set-up only part done (three grain layers of
 // six, so the layers remade later must match those made after it); the
 // reveal; a logo shatter, whose scene the target was believed to hold; the
@@ -172,6 +173,8 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
 TEST_F(ShowFrames, RemadeGraphicsDrawTheFrameAgain) {
   const auto check = [](const char* what) {
     const PngImage before = ShrunkFrame();
+    OffscreenClose();
+    ASSERT_EQ(OffscreenOpen(Width, Height), 1);
     RemakeShowGraphics();
     RenderShow(1.0f);
     const PngImage after = ShrunkFrame();

@@ -74,6 +74,49 @@ TEST(ShowClock, FramesBetweenUpdatesDrawTheShareOfTheWay) {
   EXPECT_EQ(ShowClockBetween(clock), 0.25f);
 }
 
+// The tools' frames at every rate they take, from one a second up: each
+// carries exactly its share of show time, however many updates that is,
+// and the tools report each update on the first frame that reaches it,
+// never before the frame that runs it.
+TEST(ShowClock, FixedRateFramesCarryTheirWholeTimeAndReportWhereTheyRun) {
+  struct Rate {
+    int64_t numerator, denominator;  // frames per second as a fraction
+  };
+  const Rate rates[] = {{1, 1}, {2, 1}, {3, 1}, {5, 1}, {30, 1}, {240, 1}, {3, 2}, {60000, 1001}};
+  for (const Rate& rate : rates) {
+    SCOPED_TRACE(std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator) + " fps");
+    ShowClock clock = StartShowClock(rate.numerator);
+    int64_t updates = 0, misplaced = 0;
+    // Ten minutes of show time.
+    const int64_t frames = 600 * rate.numerator / rate.denominator;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      const int32_t due = AdvanceShowClockFully(clock, rate.denominator);
+      for (int32_t i = 0; i < due; ++i, ++updates) {
+        // Reported on the first frame whose show time reaches the update's,
+        // (updates + 1) / 60, never before the frame that runs it; at 60
+        // frames a second and fewer, on that very frame.
+        const int64_t reported = FrameReachingUpdate(clock, rate.denominator, updates);
+        const int64_t at = (updates + 1) * rate.numerator;
+        const bool reaches = (reported + 1) * rate.denominator * ShowUpdatesPerSecond >= at;
+        const bool first = reported * rate.denominator * ShowUpdatesPerSecond < at;
+        const bool whole = ShowUpdatesPerSecond * rate.denominator % rate.numerator == 0;
+        misplaced += !reaches || !first || reported < frame || (whole && reported != frame);
+      }
+      // The updates up to and including the first at or after the frame's
+      // show time, (frame + 1) / fps.
+      const int64_t units = (frame + 1) * rate.denominator * ShowUpdatesPerSecond;
+      ASSERT_EQ(updates, (units + rate.numerator - 1) / rate.numerator) << "frame " << frame;
+      ASSERT_GT(ShowClockBetween(clock), 0.0f);
+      ASSERT_LE(ShowClockBetween(clock), 1.0f);
+    }
+    EXPECT_EQ(misplaced, 0);
+  }
+  // More than a second at once passes as a second.
+  ShowClock clock = StartShowClock(1000);
+  EXPECT_EQ(AdvanceShowClockFully(clock, 5000), ShowUpdatesPerSecond);
+  EXPECT_EQ(AdvanceShowClockFully(clock, -5), 0);
+}
+
 // Ticks of a 10 MHz counter for `seconds`, saturated where a count cannot
 // carry them.
 int64_t TicksOf(double seconds) {
@@ -303,14 +346,26 @@ TEST(ShowClockTimeline, EveryRateKeepsTheSixtyPerSecondShow) {
 }
 
 // Bit for bit at 60: the frames through the clock are one update of the
-// tools' step each, drawn at exactly the newest update.
+// tools' step each, drawn at exactly the newest update; and an update moves
+// the show by a sixtieth of a second of its own time: a page is held for
+// ten seconds of show time, 600 frames at 60 a second, at every rate.
 TEST(ShowClockTimeline, SixtyFramesASecondAreOneUpdateEach) {
   ShowClock clock = StartShowClock(60);
   for (int frame = 0; frame < 60 * 600; ++frame) {
     ASSERT_EQ(AdvanceShowClock(clock, 1), 1) << frame;
     ASSERT_EQ(ShowClockBetween(clock), 1.0f) << frame;
   }
-  EXPECT_EQ(ShowStep, static_cast<float>(1.0 / 60));
+  for (int64_t rate : {60, 144}) {
+    SCOPED_TRACE("display at " + std::to_string(rate) + " Hz");
+    const RateRun run = RunAtRate(rate, 75);
+    int64_t heldAt = -1, held = -1;
+    for (const Seen& s : run.events) {
+      if (s.event.kind == ShowEventKind::Hold && heldAt < 0) heldAt = s.frame;
+      if (s.event.kind == ShowEventKind::PageShatter && heldAt >= 0 && held < 0) held = s.frame - heldAt;
+    }
+    ASSERT_GE(held, 0) << "no page was held and shattered";
+    EXPECT_NEAR(static_cast<double>(held) / static_cast<double>(rate), 10.0, 1.5 / 60);
+  }
 }
 
 // Stalls of every size in the middle of each part of the show: across each,

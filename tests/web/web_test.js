@@ -180,6 +180,12 @@ const test = (name, run) => cases.push({ name, run });
 function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
+// A case that could not look at what it aims at (frames came too far apart
+// on a busy machine for a phase to fall in one) says so: the runner then
+// reports it skipped, with the reason, rather than ok. It goes on with what
+// it can still check, and fails as usual where that fails.
+let notSeen = [];
+const couldNotSee = (reason) => notSeen.push(reason);
 
 test('No starts the show: its phases in order, the sound as rendered, Escape ends it', async (browser, base) => {
   const page = await openPage(browser, base, { query: '?record-sound' });
@@ -217,7 +223,7 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   expect(opening > 0, 'the opening was never seen');
   expect(parting > 0 || arrivalGap >= 500,
     `the opening lines were never seen apart, though the lines arrived ${arrivalGap} ms after the frame before`);
-  if (!parting) console.log(`  (the opening lines were not seen apart: they arrived in a frame ${arrivalGap} ms long)`);
+  if (!parting) couldNotSee(`the opening lines were not seen apart: they arrived in a frame ${arrivalGap} ms long`);
   // The tiles glow for a few seconds; then the first page is held.
   await watch.until('no held page was seen', 120, (frame, gap) => {
     revealGap = Math.max(revealGap, gap);
@@ -227,7 +233,7 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   await watch.stop();
   expect(reveal || revealGap > 4000,
     `no glowing tiles were seen, though frames after the lines arrived came at most ${revealGap} ms apart`);
-  if (!reveal) console.log(`  (no frame fell in the reveal: frames came up to ${(revealGap / 1000).toFixed(1)} s apart)`);
+  if (!reveal) couldNotSee(`no frame fell in the reveal: frames came up to ${(revealGap / 1000).toFixed(1)} s apart`);
 
   // Held down until the intro has ended, as a finger would hold it on a
   // program that is still busy: the show sees a key that is down when a
@@ -359,7 +365,7 @@ test('The stage\'s context lost for a second during the opening, the reveal and 
       return slipped > 0;
     });
     await watch.stop();
-    if (slipped) console.log(`  (no frame fell in the reveal: frames came ${(slipped / 1000).toFixed(1)} s apart; the context was lost on a held page)`);
+    if (slipped) couldNotSee(`no frame fell in the reveal: frames came ${(slipped / 1000).toFixed(1)} s apart; the context was lost on a held page instead`);
     const soundMade = () => page.evaluate(() => Module.zem.sound.recorded().reduce((n, c) => n + c.length / 2, 0));
     const framesBefore = await frameCount(page);
     await loseGraphics(page);
@@ -783,7 +789,7 @@ async function runBenchmark(browser, base) {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
-  let failed = 0;
+  let failed = 0, skipped = 0;
   try {
     if (benchmark) {
       await runBenchmark(browser, base);
@@ -792,9 +798,16 @@ async function runBenchmark(browser, base) {
       for (const c of cases) {
         if (only && !c.name.includes(only)) continue;
         const started = Date.now();
+        notSeen = [];
         try {
           await c.run(browser, base);
-          console.log(`ok    ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+          const took = `(${((Date.now() - started) / 1000).toFixed(1)} s)`;
+          if (notSeen.length) {
+            skipped += 1;
+            console.log(`skip  ${c.name} ${took}: ${notSeen.join('; ')}`);
+          } else {
+            console.log(`ok    ${c.name} ${took}`);
+          }
         } catch (e) {
           failed += 1;
           console.log(`FAIL  ${c.name}: ${e.message}`);
@@ -808,5 +821,6 @@ async function runBenchmark(browser, base) {
     if (process.env.ZEM_WEB_KEEP) console.log(`screenshots kept in ${work}`);
     else fs.rmSync(work, { recursive: true, force: true });
   }
+  if (skipped) console.log(`${skipped} case(s) skipped: they could not see all they look at`);
   process.exit(failed ? 1 : 0);
 })();

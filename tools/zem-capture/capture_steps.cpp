@@ -143,7 +143,7 @@ void CaptureFrame(Capture& capture) {
   // event, which may be many frames away.
   if (options.timeline) CheckStandardOutputReader();
   bool cycleEnds = false;
-  const int32_t due = AdvanceShowClock(capture.clock, options.rate.denominator);
+  const int32_t due = AdvanceShowClockFully(capture.clock, options.rate.denominator);
   for (int32_t i = 0; i < due; ++i) {
     const ShowSnapshot before = TakeShowSnapshot();
     UpdateShow(ShowStep);

@@ -41,7 +41,7 @@ struct PlanRecord {
   bool passEnded = false;
   int64_t passEnd = 0, updates = 0;
   for (int64_t frame = 0; (frames < 0 && (!passEnded || frame <= passEnd)) || frame < frames; ++frame) {
-    const int32_t due = AdvanceShowClock(clock, rate.denominator);
+    const int32_t due = AdvanceShowClockFully(clock, rate.denominator);
     for (int32_t i = 0; i < due; ++i) {
       const ShowSnapshot before = TakeShowSnapshot();
       UpdateShow(ShowStep);

@@ -168,6 +168,26 @@ TEST(SoundSdl, AStalledWriterGivesTheDeviceSilence) {
   std::remove(file.c_str());
 }
 
+namespace {
+
+// Plays into /dev/full (the disk driver's file) until SDL gives up on the
+// device and reports it removed, as the event poll sees it; true once it has.
+bool LoseDevice(Writer& writer) {
+  int lost = 0;
+  for (int wait = 0; wait < 3000 && !lost; ++wait) {
+    writer.Pass();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      lost |= event.type == SDL_AUDIODEVICEREMOVED;
+      WatchSoundDevice(event);
+    }
+    SoundSleep(10);
+  }
+  return lost != 0;
+}
+
+}  // namespace
+
 // A device lost while playing (the disk driver reports a write that fails,
 // here into /dev/full, as a removed device) is replaced by the default
 // device, tried again a second later, once it can open: the ring's cursor
@@ -182,18 +202,7 @@ TEST(SoundSdl, ALostDeviceIsReplaced) {
   ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
   ASSERT_EQ(SoundDevicePlay(), 1);
   Writer writer;
-  // The device plays into /dev/full until SDL gives up on it.
-  int lost = 0;
-  for (int wait = 0; wait < 3000 && !lost; ++wait) {
-    writer.Pass();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      lost |= event.type == SDL_AUDIODEVICEREMOVED;
-      WatchSoundDevice(event);
-    }
-    SoundSleep(10);
-  }
-  ASSERT_EQ(lost, 1) << "SDL never reported the device removed";
+  ASSERT_TRUE(LoseDevice(writer)) << "SDL never reported the device removed";
   EXPECT_GE(SoundDeviceRetryWait(), 0) << "a device that had only just opened was tried again at once";
   // Meanwhile the writer's passes go on into the ring, which nothing plays.
   const uint64_t playedAtLoss = SoundRingPlayed();
@@ -228,5 +237,51 @@ TEST(SoundSdl, ALostDeviceIsReplaced) {
     ASSERT_LT(static_cast<uint8_t>(data[at] - last), 20) << "an older pass at byte " << at;
     last = data[at];
   }
+  std::remove(file.c_str());
+}
+
+namespace {
+
+// The default device's open, standing in for a sound server that takes
+// 300 ms to answer: it records the thread of each call.
+std::atomic<SDL_threadID> SlowOpenCaller{0};
+std::atomic<int> SlowOpens{0};
+SDL_AudioDeviceID SlowOpen(const SDL_AudioSpec* want, SDL_AudioSpec* have) {
+  SlowOpenCaller.store(SDL_ThreadID());
+  ++SlowOpens;
+  SDL_Delay(300);
+  return SDL_OpenAudioDevice(nullptr, 0, want, have, 0);
+}
+
+}  // namespace
+
+// The open of a replacement never runs on the thread that polls the events,
+// the frame loop's: however long the sound server takes, the poll goes on,
+// and the device it opened is the one set playing.
+TEST(SoundSdl, ALostDeviceIsReopenedOffTheFrameLoopsThread) {
+  const std::string file = testing::TempDir() + "zem-reopened.raw";
+  std::remove(file.c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  ASSERT_EQ(SoundDeviceOpen(nullptr), 1);
+  ASSERT_EQ(SoundDevicePlay(), 1);
+  SetSoundDeviceOpener(SlowOpen);
+  Writer writer;
+  ASSERT_TRUE(LoseDevice(writer)) << "SDL never reported the device removed";
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  // The poll as the frame loop makes it, frame after frame.
+  for (int frame = 0; frame < 600 && SoundDeviceRetryWait() >= 0; ++frame) {
+    RetrySoundDevice();
+    writer.Pass();
+    SoundSleep(10);
+  }
+  ASSERT_EQ(SoundDeviceRetryWait(), -1) << "no device replaced the lost one";
+  const uint64_t played = SoundRingPlayed();
+  writer.RunFor(Turn);
+  EXPECT_GE(SoundRingPlayed(), played + Turn) << "the reopened device does not play the ring";
+  SoundDeviceClose();
+  SetSoundDeviceOpener(nullptr);
+  EXPECT_GE(SlowOpens.load(), 1);
+  EXPECT_NE(SlowOpenCaller.load(), SDL_ThreadID()) << "the device was opened on the frame loop's thread";
   std::remove(file.c_str());
 }

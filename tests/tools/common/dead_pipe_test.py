@@ -29,7 +29,7 @@ def tool(name):
 
 
 # A module file for zem-music info, compiled as the build compiles it.
-module = os.path.join(work, "zem.mod")
+module = os.path.join(work, "zem.fc")
 subprocess.run([tool("zem-modc"), song, "-o", module], check=True, stderr=subprocess.DEVNULL)
 
 # (tool, arguments, what it writes there)

@@ -83,6 +83,19 @@ require(first is not None, "no music after music-start")
 require(first < silent_bytes + int(0.1 * 44100) * 4, f"music heard only {(first - silent_bytes) / 4 / 44100:.3f} s after music-start")
 PY
 
+# However few frames a second: a capture of the default length ends on the
+# frame that first reaches the end of the show's first pass (the last line
+# of its timeline), the same moment of show time at every rate, so each
+# last frame's span of show time, (frame / rate, (frame + 1) / rate], holds
+# one moment common to all.
+for rate in 1 2 3 5; do
+  "$capture" --fps "$rate" --timeline >"$work/pass_$rate" 2>"$work/err" || fail "--fps $rate exits with $?"
+  echo "$rate $(tail -n 1 "$work/pass_$rate" | cut -d ' ' -f 1)"
+done >"$work/pass_ends"
+awk '{ lo = $2 / $1; hi = ($2 + 1) / $1; if (NR == 1 || lo > low) low = lo; if (NR == 1 || hi < high) high = hi }
+     END { exit !(NR == 4 && low < high) }' "$work/pass_ends" ||
+  fail "the pass ends at different show times (rate, last frame): $(tr '\n' ' ' <"$work/pass_ends")"
+
 if ((failures)); then
   echo "$failures check(s) failed" >&2
   exit 1

@@ -78,7 +78,8 @@ def check_length(path, rate, frames):
 def check_sync(path, rate, timeline, music_wav, seconds):
     frames = round(float(seconds) * rate)
     require(video_frames(path) == frames, f"{path}: not {frames} frames")
-    reported = next(int(line.split()[0]) for line in open(timeline) if line.split()[1:] == ["music-start"])
+    reported = next((int(line.split()[0]) for line in open(timeline) if line.split()[1:] == ["music-start"]), None)
+    require(reported is not None, f"{timeline}: no music-start in {seconds} s")
     pcm = sound(path)
     require(len(pcm) // 4 == sound_before(rate, frames),
             f"{path}: {len(pcm) // 4} sound frames for {frames} pictures, not {sound_before(rate, frames)}")

@@ -18,12 +18,13 @@ check() { python3 "$here/capture_video_check.py" "$@" || fail "check $1 ${*:2}";
 # every capture below.
 "$music" render -o "$work/music.wav" --seconds 8 -q || fail "zem-music render exits with $?"
 
-# Sync, length and sound at three rates, on lossless FLAC: the music's first
-# sample lies at the start of the music-start frame's share, the sound is
-# the renderer's sample for sample from there, and both streams last what
-# was asked. The 60 fps run keeps the stage's own size and also writes a PNG
-# of a frame in the tile reveal, which must decode to what --png wrote.
-for rate in 60 50 60000/1001; do
+# Sync, length and sound at the rates people use and at the extremes, a
+# frame a second to 240, on lossless FLAC: the music's first sample lies at
+# the start of the music-start frame's share, the sound is the renderer's
+# sample for sample from there, and both streams last what was asked. The
+# 60 fps run keeps the stage's own size and also writes a PNG of a frame in
+# the tile reveal, which must decode to what --png wrote.
+for rate in 60 50 60000/1001 1 2 3 5 30 240; do
   name=sync_${rate//\//_}
   extra=(--size 320x240)
   if [[ $rate == 60 ]]; then
