@@ -36,6 +36,14 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   list(APPEND ZEM_LEAN_CODE_OPTIONS -fno-asynchronous-unwind-tables -fno-unwind-tables)
 endif()
 
+# Every library of the intro but the music is optimised for size: a quarter
+# less code. The music keeps the levels music/CMakeLists.txt gives it, so
+# that its objects stay those the sample hashes are proven on. Without
+# errno, the square roots stay the one SSE2 instruction they are at full
+# optimisation; as a call they would take the maths library's x87 square
+# root, rounded twice.
+set(ZEM_LEAN_SIZE_OPTIONS -Os -fno-math-errno)
+
 # The zem_* libraries TARGET links, directly or through one another, added
 # to the list named by OUT.
 function(zem_own_libraries target out)
@@ -59,6 +67,9 @@ function(zem_lean_intro target)
   zem_own_libraries(${target} libraries)
   foreach(library IN LISTS libraries)
     target_compile_options(${library} PRIVATE ${ZEM_LEAN_CODE_OPTIONS})
+    if(NOT library STREQUAL "zem_music")
+      target_compile_options(${library} PRIVATE ${ZEM_LEAN_SIZE_OPTIONS})
+    endif()
   endforeach()
   target_compile_options(${target} PRIVATE ${ZEM_LEAN_CODE_OPTIONS})
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
