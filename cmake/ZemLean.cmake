@@ -8,12 +8,12 @@
 # with CreateThread, prints through fputs, and enters at
 # platform/win32/win32_start.cpp. So it links with no default library and
 # names what it takes:
-#   msvcrt.dll   memory (malloc, calloc, free, memcpy, memmove, memset,
-#                strlen), rand and srand (the pieces and textures are drawn
+#   msvcrt.dll   memory (malloc, calloc, free, and the mem* functions the
+#                compiler calls), rand (the pieces and textures are drawn
 #                from its generator), fputs and the standard error stream;
-#   libmingwex   the few maths functions the show calls that msvcrt.dll
-#                lacks or that the test programs take from here (sincos,
-#                sincosf, sqrt, floor, ceil), so that they round as there;
+#   libmingwex   the maths functions the show calls that msvcrt.dll lacks
+#                or that the test programs take from here (sincos, floor,
+#                ceil and their float forms), so that they round as there;
 #   libgcc       the compiler's helpers (the stack probe __chkstk_ms, 64-bit
 #                division on i686).
 # The music calls no maths function at all; its objects are the very ones
@@ -21,12 +21,11 @@
 #
 # The intro's own libraries (every zem_* library it links, directly or not)
 # are compiled without exceptions, run-time type information or (on i686)
-# unwind tables, each function in its own section so that the linker drops what
-# nothing calls. (Not each datum: the linker would place zero-filled data
-# sections named so among the initialised data, megabytes of zeros in the
-# file.) These options are harmless for the tests and
-# tools that link the same libraries: none of that code throws or asks a
-# type its name.
+# unwind tables, each function in its own section so that the linker drops
+# what nothing calls. (Not each datum: the linker would place zero-filled
+# data sections named so among the initialised data, megabytes of zeros in
+# the file.) These options are harmless for the tests and tools that link
+# the same libraries: none of that code throws or asks a type its name.
 
 set(ZEM_LEAN_CODE_OPTIONS -fno-exceptions -fno-rtti -ffunction-sections)
 # The 32-bit unwind tables serve C++ exceptions alone. The 64-bit ones
@@ -84,8 +83,7 @@ function(zem_lean_intro target)
     -nostdlib -nostartfiles -Wl,-e,${entry} -Wl,--gc-sections
     -Wl,--disable-auto-import -Wl,--disable-runtime-pseudo-reloc)
   # The libraries named above, at the very end of the link line, after every
-  # library of ours (the link's standard libraries are the last it names; this
-  # sets them for the folder that defines TARGET). libmingw32 gives the error
-  # report of the maths functions (__mingw_raise_matherr).
-  set(CMAKE_CXX_STANDARD_LIBRARIES "-lmingwex -lmingw32 -lmsvcrt -lgcc -lkernel32" PARENT_SCOPE)
+  # library of ours (the link's standard libraries are the last it names;
+  # this sets them for the folder that defines TARGET).
+  set(CMAKE_CXX_STANDARD_LIBRARIES "-lmingwex -lmsvcrt -lgcc -lkernel32" PARENT_SCOPE)
 endfunction()
