@@ -51,21 +51,24 @@ constexpr int VolumeSteps = 65;
 // x pan, computed in double and rounded to single precision. One table of
 // all of them, indexed by pan slot (0 to 3), volume (0 to 64) and the byte
 // as unsigned, so the resampler looks a frame's pair up at once.
+PanPair PanPairTable[4 * VolumeSteps * 256];
+bool PanPairsBuilt = false;
+
+// Built by the first mix. One thread mixes at a time (the voices are shared
+// state), so a plain flag guards it.
 const PanPair* PanPairs() {
-  static PanPair table[4 * VolumeSteps * 256];
-  static const bool built = [] {
+  if (!PanPairsBuilt) {
     for (int slot = 0; slot < 4; ++slot)
       for (int volume = 0; volume < VolumeSteps; ++volume)
         for (int b = 0; b < 256; ++b) {
           const int value = ((static_cast<int8_t>(b) / 4) * volume) / 64;
-          PanPair& pair = table[(slot * VolumeSteps + volume) * 256 + b];
+          PanPair& pair = PanPairTable[(slot * VolumeSteps + volume) * 256 + b];
           pair.left = static_cast<float>(value / 127.0 * VoicePanLeft[slot]);
           pair.right = static_cast<float>(value / 127.0 * VoicePanRight[slot]);
         }
-    return true;
-  }();
-  static_cast<void>(built);
-  return table;
+    PanPairsBuilt = true;
+  }
+  return PanPairTable;
 }
 
 // Where a voice stands in its sample between blocks.

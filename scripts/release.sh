@@ -1,7 +1,9 @@
 #!/bin/bash
 # Makes the release packages of the checked-out commit into dist/:
 #
-#   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), readme.txt
+#   zem-VERSION-windows.zip        zem.exe (32-bit), zem64.exe (64-bit), packed;
+#                                  unpacked/zem.exe, unpacked/zem64.exe, the same
+#                                  programs unpacked; readme.txt
 #   zem-VERSION-linux-x86_64.tar.gz  the installed tree, runnable where unpacked
 #   zem_VERSION_amd64.deb          the Debian package of the intro
 #   zem-tools_VERSION_amd64.deb    the Debian package of the tools
@@ -120,17 +122,20 @@ normalise() {
   chmod -R u+rwX,go+rX,go-w "$@"
 }
 
-# The Windows zip: both executables, installed stripped, and the readme
-# with the credits and greetings pages as the intro shows them and the
-# licence, in Windows line ends.
+# The Windows zip: both executables as installed (packed) and their
+# unpacked twins in unpacked/, stripped, and the readme with the credits and
+# greetings pages as the intro shows them and the licence, in Windows line
+# ends.
 make_zip() {
   local dir=$work/zip preset
-  mkdir -p "$dir"
+  mkdir -p "$dir/unpacked"
   for preset in windows windows64; do
     cmake --install "$build_root/$preset" --strip --prefix "$work/$preset"
   done
   cp "$work/windows/bin/zem.exe" "$dir/zem.exe"
   cp "$work/windows64/bin/zem.exe" "$dir/zem64.exe"
+  cp "$work/windows/bin/unpacked/zem.exe" "$dir/unpacked/zem.exe"
+  cp "$work/windows64/bin/unpacked/zem.exe" "$dir/unpacked/zem64.exe"
   local indent='s/^/  /; s/^ *$//'
   awk -v version="$version" \
       -v credits="$(sed "$indent" assets/pages/credits.txt)" \
@@ -144,7 +149,7 @@ make_zip() {
   normalise "$dir"
   local temp=$dist/.zem-$version-windows.zip.partial
   rm -f "$temp"
-  (cd "$dir" && zip -q -X -D "$temp" zem.exe zem64.exe readme.txt)
+  (cd "$dir" && zip -q -X -D "$temp" zem.exe zem64.exe unpacked/zem.exe unpacked/zem64.exe readme.txt)
   publish "$temp" "zem-$version-windows.zip"
 }
 step "package the Windows zip" make_zip

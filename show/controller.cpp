@@ -63,10 +63,18 @@ static int BlendsAcrossUpdate = 0;
 // Set-up
 //----------------------------------------------------------------------------
 
+// Writes "zem: ", what and a line end to the standard error stream. Through
+// fputs, not the printf family: the Windows intro links no formatting code.
+static void ReportLine(const char* what) {
+  std::fputs("zem: ", stderr);
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
+}
+
 // The show cannot run without its staging blocks or its render target; set-up
 // then ends quietly and the shell skips the frame loop.
 static int SetUpFails(const char* what) {
-  std::fprintf(stderr, "zem: %s\n", what);
+  ReportLine(what);
   return 0;
 }
 

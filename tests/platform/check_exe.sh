@@ -6,7 +6,10 @@
 # Windows versions it was made for and the common controls of version 6 and
 # asks for no more rights than its user's, and whose imports are only the
 # Windows DLLs it has always needed (the newer scale functions and the fine
-# timer are looked up as it runs).
+# timer are looked up as it runs). It has no thread-local storage directory,
+# whose callbacks neither its own entry point nor an executable packer's stub
+# would run; and where the image still has its symbol table (as linked, not
+# stripped), none of the runtime it does without has crept back in.
 #
 # usage: check_exe.sh 32|64 ZEM.EXE
 set -euo pipefail
@@ -62,4 +65,31 @@ while read -r dll; do
     refuse "imports $dll, beyond the Windows DLLs it needs (look newer functions up as it runs)"
   fi
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+
+# Entry 9 of the data directories: the thread-local storage directory.
+tls=$(sed -n 's/^Entry 9 \([0-9a-f]*\) \([0-9a-f]*\) .*/\1 \2/p' <<<"$headers")
+if [ -z "$tls" ]; then
+  refuse "objdump shows no thread-local storage entry"
+elif grep -q '[1-9a-f]' <<<"$tls"; then
+  refuse "has a thread-local storage directory (at, size: $tls)"
+else
+  echo "no thread-local storage"
+fi
+
+# The runtime the intro does without, by the names that would bring it back:
+# the printf family and its float conversion, threads over winpthreads, C++
+# exceptions, their unwinding and static guards, the C++ library, the C
+# runtime's start-up code.
+symbols=$("$objdump" -t "$exe")
+if ! grep -q '^\[ *[0-9]*\]' <<<"$symbols"; then
+  echo "no symbol table: the runtime's pieces are judged on the linked executable"
+else
+  crept=$(grep -oE '__mingw_pformat|__gdtoa|pthread_[a-z_]+|__gxx_personality_[a-z0-9]+|_Unwind_[A-Za-z]+|__cxa_[a-z_]+|_ZSt[A-Za-z0-9_]+|__tmainCRTStartup' \
+    <<<"$symbols" | sort -u) || true
+  if [ -n "$crept" ]; then
+    refuse "links runtime it does without ($(wc -l <<<"$crept") names, such as $(head -n 5 <<<"$crept" | tr '\n' ' '))"
+  else
+    echo "no printf family, winpthreads, exceptions, C++ library or C runtime start-up"
+  fi
+fi
 exit $status

@@ -88,15 +88,19 @@ echo "== Windows zip"
 mkdir "$work/zip"
 unzip -q "$dist/zem-$version-windows.zip" -d "$work/zip" || fail "the zip does not unpack"
 listing=$(cd "$work/zip" && find . -type f | sort | tr '\n' ' ')
-[ "$listing" = "./readme.txt ./zem.exe ./zem64.exe " ] || fail "the zip holds $listing"
-expect_format "$work/zip/zem.exe" pei-i386
-expect_format "$work/zip/zem64.exe" pei-x86-64
-expect_stripped "$work/zip/zem.exe"
-expect_stripped "$work/zip/zem64.exe"
+[ "$listing" = "./readme.txt ./unpacked/zem.exe ./unpacked/zem64.exe ./zem.exe ./zem64.exe " ] ||
+  fail "the zip holds $listing"
+# The packed executables at the top and their unpacked twins in unpacked/.
+exes=(zem.exe zem64.exe unpacked/zem.exe unpacked/zem64.exe)
+for exe in "${exes[@]}"; do
+  case $exe in *64.exe) format=pei-x86-64 ;; *) format=pei-i386 ;; esac
+  expect_format "$work/zip/$exe" $format
+  expect_stripped "$work/zip/$exe"
+done
 # Each executable carries its icon (resource types 3, icon, and 14, icon
 # group), its version record (type 16) naming the project version and its
 # application manifest (type 24).
-for exe in zem.exe zem64.exe; do
+for exe in "${exes[@]}"; do
   types=$(objdump -p "$work/zip/$exe" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ') ||
     fail "objdump cannot read the resources of $exe"
   [ "$types" = "3 e 10 18 " ] || fail "$exe holds resource types '$types', not an icon, a version record and a manifest"
@@ -104,7 +108,8 @@ for exe in zem.exe zem64.exe; do
   grep -qx "$version" <<<"$texts" || fail "$exe has no version record for $version"
 done
 readme=$work/zip/readme.txt
-for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greetings fly out to:"; do
+for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greetings fly out to:" \
+  'unpacked\zem.exe' 'unpacked\zem64.exe'; do
   grep -qF "$text" "$readme" || fail "readme.txt does not say '$text'"
 done
 grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
@@ -112,14 +117,18 @@ grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
 # screen.
 bash "$source_dir/cmake/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
   { cat "$work/prefix.log" >&2; fail "cannot make a 64-bit wine prefix"; }
-ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/zem64.exe" "zem64.exe from the zip"
+for exe in zem64.exe unpacked/zem64.exe; do
+  ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/$exe" "$exe from the zip"
+done
 # The 32-bit one where this kernel runs 32-bit programs (wine32's loader is one).
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   bash "$source_dir/cmake/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
     { cat "$work/prefix.log" >&2; fail "cannot make a 32-bit wine prefix"; }
-  WINEPREFIX=$work/wine32 run_intro wine "$work/zip/zem.exe" "zem.exe from the zip"
+  for exe in zem.exe unpacked/zem.exe; do
+    WINEPREFIX=$work/wine32 run_intro wine "$work/zip/$exe" "$exe from the zip"
+  done
 else
-  echo "skip: zem.exe from the zip: this machine cannot run 32-bit programs"
+  echo "skip: zem.exe and unpacked/zem.exe from the zip: this machine cannot run 32-bit programs"
 fi
 
 # ---------------------------------------------------------------------------
