@@ -2,9 +2,9 @@
 # A packed executable whose packed image is damaged never runs it: with a
 # byte flipped at the start, middle or end of the packed image, or the
 # image's recorded length cut short, the stub ends the process with its
-# refusal (0xE1, the stream does not unpack, or 0xE2, its CRC-32 does not
-# match) before a byte of the program runs; a file cut short in its packed
-# image is refused before anything runs, with a non-zero status.
+# refusal of a packed stream whose CRC-32 does not match (0xE2, 226) before
+# it unpacks a byte; a file cut short in its packed image is refused before
+# anything runs, with a non-zero status.
 #
 # usage: damaged_payload.sh WORK-DIR PACKED.EXE RUNNER [ARG...]
 #        (RUNNER: wine, or cmake/wine64.sh, as the build's emulator)
@@ -66,7 +66,7 @@ flip() {
     dd of="$work/candidate.exe" bs=1 seek="$1" conv=notrunc status=none
 }
 
-refusals='225|226'
+refusals=226
 flip "$payload_at"; try flipped-first "$refusals"
 flip $((payload_at + payload_size / 2)); try flipped-middle "$refusals"
 flip $((payload_at + payload_size - 1)); try flipped-last "$refusals"
