@@ -1,12 +1,15 @@
 // zem-pack: packs a Windows executable (PE32 or PE32+) behind the stub, so
 // that it unpacks itself in memory as it starts.
 //
-//   zem-pack --stub STUB.EXE [--force] [--limit BYTES] -o PACKED.EXE INPUT.EXE
+//   zem-pack --stub STUB.EXE [--force] [--budget BYTES] [--limit BYTES]
+//            [--table FILE] -o PACKED.EXE INPUT.EXE
 //   zem-pack --imports EXE      the imports EXE resolves, packed or not
 //
-// It prints the executable's table of parts (linked and packed bytes) and
-// the imports the stub resolves; it writes through a temporary name and
-// never replaces a file without --force.
+// It prints the executable's table of parts (linked and packed bytes, and
+// how far the packed file lies from a budget) and the imports the stub
+// resolves, and keeps the table in a file for the build to show again; it
+// writes through a temporary name and never replaces a file without
+// --force.
 #include "pack/pe_image.h"
 #include "pack/pe_pack.h"
 
@@ -24,7 +27,8 @@ namespace {
 const char *Program = "zem-pack";
 
 const char Usage[] =
-    "usage: zem-pack --stub STUB.EXE [--force] [--limit BYTES] -o PACKED.EXE INPUT.EXE\n"
+    "usage: zem-pack --stub STUB.EXE [--force] [--budget BYTES] [--limit BYTES]\n"
+    "                [--table FILE] -o PACKED.EXE INPUT.EXE\n"
     "       zem-pack --imports EXE\n"
     "\n"
     "Packs a Windows executable (PE32 or PE32+): its sections compressed behind\n"
@@ -34,7 +38,9 @@ const char Usage[] =
     "  --stub FILE     the stub executable, built for the input's machine\n"
     "  -o, --output    the packed executable to write\n"
     "  --force         replace the output if it exists\n"
+    "  --budget BYTES  say how far the packed executable lies under or over\n"
     "  --limit BYTES   fail when the packed executable is larger\n"
+    "  --table FILE    write the table of parts to FILE too\n"
     "  --imports EXE   print the functions EXE resolves (a packed one's from\n"
     "                  its packed image) and exit\n"
     "  --help          print this and exit\n"
@@ -70,7 +76,7 @@ PeImage ReadExecutable(const std::string &path) {
 }
 
 // Writes through a temporary name beside the output, then renames it.
-void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes, bool force) {
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes, bool force, mode_t mode) {
   struct stat existing;
   if (!force && stat(path.c_str(), &existing) == 0)
     Fail(path + ": exists (use --force to replace it)");
@@ -88,7 +94,7 @@ void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes, bool 
     }
     done += static_cast<size_t>(n);
   }
-  if (fchmod(fd, 0755) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+  if (fchmod(fd, mode) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     Fail(path + ": " + std::strerror(errno));
   }
@@ -103,19 +109,31 @@ std::string Figure(uint64_t bytes) {
   return digits;
 }
 
-void PrintTable(const std::string &name, const std::vector<PackPart> &parts, uint64_t linked, uint64_t packed) {
-  std::printf("%-24s %12s %12s\n", name.c_str(), "linked", "packed");
+std::string Line(const char *format, const std::string &a, const std::string &b, const std::string &c) {
+  char line[160];
+  std::snprintf(line, sizeof line, format, a.c_str(), b.c_str(), c.c_str());
+  return line;
+}
+
+std::string Table(const std::string &name, const std::vector<PackPart> &parts, uint64_t linked, uint64_t packed,
+                  uint64_t budget) {
+  std::string table = Line("%-24s %12s %12s\n", name, "linked", "packed");
   for (const PackPart &part : parts)
-    std::printf("  %-22s %12s %12s\n", part.name.c_str(), Figure(part.unpacked).c_str(), Figure(part.packed).c_str());
-  std::printf("  %-22s %12s %12s\n", "whole file", Figure(linked).c_str(), Figure(packed).c_str());
+    table += Line("  %-22s %12s %12s\n", part.name, Figure(part.unpacked), Figure(part.packed));
+  table += Line("  %-22s %12s %12s\n", "whole file", Figure(linked), Figure(packed));
+  if (budget) {
+    std::string gap = packed > budget ? Figure(packed - budget) + " bytes over" : Figure(budget - packed) + " bytes under";
+    table += Line("  %-22s %12s %12s\n", "budget " + Figure(budget), "", gap);
+  }
+  return table;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string stubPath, output, input, importsOf;
+  std::string stubPath, output, input, importsOf, tablePath;
   bool force = false;
-  unsigned long long limit = 0;
+  unsigned long long limit = 0, budget = 0;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -135,12 +153,15 @@ int main(int argc, char **argv) {
       output = value();
     } else if (arg == "--force") {
       force = true;
-    } else if (arg == "--limit") {
+    } else if (arg == "--limit" || arg == "--budget") {
       std::string text = value();
       char *end;
-      limit = std::strtoull(text.c_str(), &end, 10);
-      if (text.empty() || *end || !limit)
-        Fail("--limit takes a number of bytes, not " + text);
+      unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || *end || !bytes)
+        Fail(arg + " takes a number of bytes, not " + text);
+      (arg == "--limit" ? limit : budget) = bytes;
+    } else if (arg == "--table") {
+      tablePath = value();
     } else if (arg == "--imports") {
       importsOf = value();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -173,8 +194,9 @@ int main(int argc, char **argv) {
   if (!PackExecutable(original, stub, result, error))
     Fail(input + ": " + error);
 
-  std::string name = output.substr(output.find_last_of('/') + 1);
-  PrintTable(name, result.parts, linked.size(), result.file.size());
+  std::string name = output.substr(output.find_last_of('/') + 1) + (original.wide ? " (64-bit)" : " (32-bit)");
+  std::string table = Table(name, result.parts, linked.size(), result.file.size(), budget);
+  std::fputs(table.c_str(), stdout);
   std::printf("  the stub imports:");
   for (const std::string &import : result.stubImports)
     std::printf(" %s", import.c_str());
@@ -191,6 +213,8 @@ int main(int argc, char **argv) {
   std::printf("\n");
   if (limit && result.file.size() > limit)
     Fail(output + ": " + Figure(result.file.size()) + " bytes, over the limit of " + Figure(limit));
-  WriteFile(output, result.file, force);
+  WriteFile(output, result.file, force, 0755);
+  if (!tablePath.empty())
+    WriteFile(tablePath, std::vector<uint8_t>(table.begin(), table.end()), true, 0644);
   return 0;
 }
