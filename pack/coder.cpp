@@ -74,6 +74,26 @@ void EncodeReverseTree(RangeEncoder &rc, uint16_t *probs, int bits, uint32_t val
   }
 }
 
+void EncodeMatchedLiteral(RangeEncoder &rc, uint16_t *probs, uint32_t value, uint32_t matched) {
+  uint32_t symbol = 1;
+  int i = 7;
+  for (; i >= 0; i--) {
+    uint32_t matchedBit = (matched >> i) & 1;
+    uint32_t bit = (value >> i) & 1;
+    EncodeBit(rc, probs[0x100 + (matchedBit << 8) + symbol], bit);
+    symbol = (symbol << 1) | bit;
+    if (bit != matchedBit) {
+      i--;
+      break;
+    }
+  }
+  for (; i >= 0; i--) {
+    uint32_t bit = (value >> i) & 1;
+    EncodeBit(rc, probs[symbol], bit);
+    symbol = (symbol << 1) | bit;
+  }
+}
+
 void EncodeLength(RangeEncoder &rc, ZemLengthModel &m, uint32_t length) {
   uint32_t value = length - ZEM_MATCH_MIN;
   const uint32_t part = 1u << ZEM_LENGTH_LOW_BITS;
@@ -121,8 +141,8 @@ void EncodeDistance(RangeEncoder &rc, ZemModel &m, uint32_t length, uint32_t dis
 constexpr int HashBits = 16;
 // How many earlier positions a search looks at, and the length at which it
 // stops looking for a longer one.
-constexpr int ChainDepth = 96;
-constexpr uint32_t NiceLength = 128;
+constexpr int ChainDepth = 256;
+constexpr uint32_t NiceLength = 273;
 
 struct MatchFinder {
   const uint8_t *data;
@@ -195,14 +215,24 @@ std::vector<uint8_t> PackStream(const uint8_t *data, size_t size) {
   MatchFinder mf{data, size, std::vector<int64_t>(size_t{1} << HashBits, -1), std::vector<int64_t>(size, -1)};
 
   size_t pos = 0;
-  size_t repeat = 0;
+  // The last four distances, the latest first (pack/unpack.h).
+  size_t repeats[ZEM_REPEATS] = {0, 0, 0, 0};
   unsigned state = ZEM_STATE_LITERAL;
   // The match at nextPos, when a lazy step has already looked there.
   Match next;
   size_t nextPos = SIZE_MAX;
   while (pos < size) {
     Match match = nextPos == pos ? next : FindMatch(mf, pos);
-    uint32_t repeatLength = repeat && repeat <= pos ? MatchLength(data, size, pos, pos - repeat) : 0;
+    // The longest of the last four distances, the most recent on a tie.
+    uint32_t repeatLength = 0;
+    unsigned which = 0;
+    for (unsigned i = 0; i < ZEM_REPEATS; i++) {
+      uint32_t length = repeats[i] && repeats[i] <= pos ? MatchLength(data, size, pos, pos - repeats[i]) : 0;
+      if (length > repeatLength) {
+        repeatLength = length;
+        which = i;
+      }
+    }
     if (repeatLength < ZEM_MATCH_MIN)
       repeatLength = 0;
     // The last distance again costs little, so it wins unless a match is
@@ -219,6 +249,16 @@ std::vector<uint8_t> PackStream(const uint8_t *data, size_t size) {
     if (useRepeat) {
       EncodeBit(rc, model->isMatch[state], 1);
       EncodeBit(rc, model->isRepeat[state], 1);
+      EncodeBit(rc, model->repeatFirst[state], which != 0);
+      if (which) {
+        EncodeBit(rc, model->repeatSecond[state], which != 1);
+        if (which != 1)
+          EncodeBit(rc, model->repeatThird[state], which == 3);
+      }
+      size_t distance = repeats[which];
+      for (; which > 0; which--)
+        repeats[which] = repeats[which - 1];
+      repeats[0] = distance;
       EncodeLength(rc, model->repeatLength, repeatLength);
       state = ZEM_STATE_REPEAT;
       pos += repeatLength;
@@ -227,13 +267,18 @@ std::vector<uint8_t> PackStream(const uint8_t *data, size_t size) {
       EncodeBit(rc, model->isRepeat[state], 0);
       EncodeLength(rc, model->matchLength, match.length);
       EncodeDistance(rc, *model, match.length, static_cast<uint32_t>(match.distance - 1));
-      repeat = match.distance;
+      for (unsigned i = ZEM_REPEATS - 1; i > 0; i--)
+        repeats[i] = repeats[i - 1];
+      repeats[0] = match.distance;
       state = ZEM_STATE_MATCH;
       pos += match.length;
     } else {
       EncodeBit(rc, model->isMatch[state], 0);
       unsigned context = pos ? data[pos - 1] >> ZEM_LITERAL_CONTEXT_SHIFT : 0;
-      EncodeTree(rc, model->literal[context], 8, data[pos]);
+      if (state != ZEM_STATE_LITERAL)
+        EncodeMatchedLiteral(rc, model->literal[context], data[pos], data[pos - repeats[0]]);
+      else
+        EncodeTree(rc, model->literal[context], 8, data[pos]);
       state = ZEM_STATE_LITERAL;
       pos++;
     }

@@ -6,14 +6,20 @@
 // bit is coded with an 11-bit probability that moves a sixteenth of the way
 // toward each bit it codes. A packet is one of
 //   literal   isMatch[state] = 0, then the byte through an 8-bit tree chosen
-//             by the top three bits of the byte before it;
-//   repeat    isMatch = 1, isRepeat[state] = 1, then a length: the last
-//             distance again;
+//             by the top three bits of the byte before it; right after a
+//             match or repeat, its bits are coded beside those of the byte
+//             at the last distance (each with probabilities of their own
+//             while the two agree), as the byte that ended the match;
+//   repeat    isMatch = 1, isRepeat[state] = 1, then which of the last four
+//             distances (0 in repeatFirst[state]; else 1 with 0 in
+//             repeatSecond[state]; else 2 or 3 by repeatThird[state]),
+//             which moves to the front of the four, then a length;
 //   match     isMatch = 1, isRepeat = 0, a length, then the distance minus
 //             one as a 6-bit slot (tree chosen by the length, 2, 3, 4 or
 //             more) and the slot's extra bits: above the low four each with a
 //             probability of its own, the low four through a 4-bit tree of
-//             the slot's, least significant bit first.
+//             the slot's, least significant bit first; it goes to the front
+//             of the last four distances.
 // The state is the kind of the packet before (literal, match, repeat).
 // A length is 2 to 273: a choice bit for 2..9 (3-bit tree), a second for
 // 10..17 (3-bit tree), otherwise 18..273 (8-bit tree). Slots 0..3 are the
@@ -58,6 +64,7 @@ extern "C" {
 #define ZEM_SLOT_CONTEXTS 4
 #define ZEM_ALIGN_BITS 4
 #define ZEM_EXTRA_BITS_MAX 30
+#define ZEM_REPEATS 4
 
 typedef struct ZemLengthModel {
   uint16_t choice;
@@ -72,7 +79,12 @@ typedef struct ZemLengthModel {
 typedef struct ZemModel {
   uint16_t isMatch[ZEM_STATES];
   uint16_t isRepeat[ZEM_STATES];
-  uint16_t literal[ZEM_LITERAL_CONTEXTS][256];
+  uint16_t repeatFirst[ZEM_STATES];
+  uint16_t repeatSecond[ZEM_STATES];
+  uint16_t repeatThird[ZEM_STATES];
+  // Per context: the plain tree (256), then the tree beside a matched byte
+  // whose next bit is 0 (256), then 1 (256).
+  uint16_t literal[ZEM_LITERAL_CONTEXTS][3 * 256];
   ZemLengthModel matchLength;
   ZemLengthModel repeatLength;
   uint16_t slot[ZEM_SLOT_CONTEXTS][ZEM_SLOTS];
