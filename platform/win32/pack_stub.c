@@ -4,19 +4,21 @@
 // its length and CRC-32, moves its absolute addresses to where Windows
 // loaded the file, resolves its imports, hands it the thread-local storage
 // the loader set up, gives each of its sections its protection and jumps to
-// its entry point. Before all that it checks the packed stream's own CRC-32.
+// its entry point. Before all that it checks the CRC-32 of the record the
+// packer left it and of the packed stream.
 // Any failure ends the process with a non-zero status
 // before a byte of the unpacked program runs.
 //
 // Linked without the C runtime, importing from kernel32 only; the packer
 // fills in ZemPackParams and moves the whole stub after the image.
+#include <stddef.h>
 #include <windows.h>
 
 #include "pack/pack_format.h"
 #include "pack/unpack.h"
 
 // The packer finds this record by its magic words.
-ZemPackInfo ZemPackParams = {{ZEM_PACK_MAGIC0, ZEM_PACK_MAGIC1}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{0, 0, 0}}};
+ZemPackInfo ZemPackParams = {{ZEM_PACK_MAGIC0, ZEM_PACK_MAGIC1}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{0, 0, 0}}, 0};
 
 // The decoder's probabilities, out of the way of the stack.
 static ZemModel Model;
@@ -109,6 +111,8 @@ void ZemStubStart(void) {
   const ZemPackInfo *info = &ZemPackParams;
   BYTE *base = (BYTE *)info - info->paramsRva;
   BYTE *image = base + info->imageRva;
+  if (ZemCrc32(0, (const uint8_t *)info, offsetof(ZemPackInfo, recordCrc)) != info->recordCrc)
+    ExitProcess(STUB_BAD_CHECKSUM);
   if (ZemCrc32(0, base + info->payloadRva, info->payloadSize) != info->payloadCrc)
     ExitProcess(STUB_BAD_CHECKSUM);
   if (!ZemUnpack(base + info->payloadRva, info->payloadSize, image, info->imageSize, &Model))

@@ -1,9 +1,9 @@
 #!/bin/bash
 # A packed executable whose packed image is damaged never runs it: with a
-# byte flipped at the start, middle or end of the packed image, or the
-# image's recorded length cut short, the stub ends the process with its
-# refusal of a packed stream whose CRC-32 does not match (0xE2, 226) before
-# it unpacks a byte; a file cut short in its packed image is refused before
+# byte flipped at the start, middle or end of the packed image, the image's
+# recorded length cut short or another byte of the stub's record flipped,
+# the stub ends the process with its refusal of a CRC-32 that does not match
+# (0xE2, 226) before it unpacks a byte; a file cut short in its packed image is refused before
 # anything runs, with a non-zero status.
 #
 # usage: damaged_payload.sh WORK-DIR PACKED.EXE RUNNER [ARG...]
@@ -75,6 +75,8 @@ cp "$packed" "$work/candidate.exe"
 printf "$(printf '\\%03o' $(((payload_size / 2) & 255)) $(((payload_size / 2) >> 8 & 255)) $(((payload_size / 2) >> 16 & 255)))" |
   dd of="$work/candidate.exe" bs=1 seek="$size_at" conv=notrunc status=none
 try length-halved "$refusals"
+# A byte of the stub's record flipped (the unpacked image's RVA).
+flip $((size_at + 8)); try record-flipped "$refusals"
 # The file itself cut in the middle of the packed image: the loader refuses
 # it (any status but 0; an access violation's 5 would mean it ran).
 head -c $((payload_at + payload_size / 2)) "$packed" > "$work/candidate.exe"
