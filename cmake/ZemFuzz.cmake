@@ -19,11 +19,12 @@ function(zem_add_fuzzer name)
     return()
   endif()
   find_program(ZEM_FUZZ_CLANGXX NAMES clang++ clang++-14)
-  if(NOT ZEM_FUZZ_CLANGXX)
+  find_program(ZEM_FUZZ_CLANG NAMES clang clang-14)
+  if(NOT ZEM_FUZZ_CLANGXX OR NOT ZEM_FUZZ_CLANG)
     if(ZEM_FULL_SUITE)
-      message(FATAL_ERROR "the fuzz target ${name} needs clang++ (Debian's clang)")
+      message(FATAL_ERROR "the fuzz target ${name} needs clang and clang++ (Debian's clang)")
     endif()
-    message(WARNING "no clang++: the fuzz target ${name} is left out")
+    message(WARNING "no clang or clang++: the fuzz target ${name} is left out")
     return()
   endif()
   if(NOT F_SECONDS)
@@ -58,7 +59,8 @@ function(zem_add_fuzzer name)
 
   # One object a source, each an ordinary build step the compiler cache can
   # serve; the folder names stay out of the objects, as in every build.
-  set(flags -std=c++20 -O1 -g -ffp-contract=off
+  # C sources (the packer's decoder) as C, the rest as C++.
+  set(flags -O1 -g -ffp-contract=off
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
             -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   set(objects)
@@ -67,8 +69,13 @@ function(zem_add_fuzzer name)
     set(object ${dir}/${name}/objects/${relative}.o)
     get_filename_component(object_dir ${object} DIRECTORY)
     file(MAKE_DIRECTORY ${object_dir})
+    if(source MATCHES "\\.c$")
+      set(compiler ${ZEM_FUZZ_CLANG} -std=c11)
+    else()
+      set(compiler ${ZEM_FUZZ_CLANGXX} -std=c++20)
+    endif()
     add_custom_command(OUTPUT ${object}
-      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ZEM_FUZZ_CLANGXX} ${flags} -I${CMAKE_SOURCE_DIR}
+      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${compiler} ${flags} -I${CMAKE_SOURCE_DIR}
               -MD -MF ${object}.d -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d
