@@ -1,12 +1,16 @@
-// The compiler: a small source shows how each construct is encoded. (That
-// the committed module is what it makes of the committed source is the
-// ctest entry module_committed_matches.)
+// The compiler: a small source shows how each construct is encoded, and the
+// module the program rebuilds at start is what it makes of the intro's
+// source. (That the committed module is what it writes of the committed
+// source is the ctest entry module_committed_matches.)
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "assets/music/module_data.h"
 #include "tools/zem-modc/modc.h"
+#include "zem_song.h"
 
 namespace {
 
@@ -94,11 +98,31 @@ TEST(ModuleSource, SameSourceSameBytesAndCppText) {
   CompileResult b = CompileModuleSource(Small, "y/small.song");
   ASSERT_TRUE(a.ok && b.ok);
   EXPECT_EQ(a.bytes, b.bytes);
-  std::string cpp = ModuleAsCpp(a.bytes, "x/small.song");
-  EXPECT_EQ(cpp, ModuleAsCpp(b.bytes, "y/small.song"));
+  std::string cpp = ModuleAsCpp(a, "x/small.song");
+  EXPECT_EQ(cpp, ModuleAsCpp(b, "y/small.song"));
   EXPECT_NE(cpp.find("unsigned char ZemModule[" + std::to_string(a.bytes.size()) + "];"), std::string::npos);
   EXPECT_NE(cpp.find("const unsigned char ZemModuleStored[" + std::to_string(a.bytes.size()) + "]"), std::string::npos);
   EXPECT_NE(cpp.find("const unsigned ZemModuleSize = sizeof ZemModule;"), std::string::npos);
+}
+
+// The samples made from their recipes at start, with this build's arithmetic,
+// and everything else undone from the stored form, give the very bytes the
+// compiler makes of the source here.
+TEST(ModuleSource, BuiltAtStartIsWhatTheCompilerMakes) {
+  const CompileResult compiled = CompileModuleSource(ZemSongText, "zem.song");
+  ASSERT_TRUE(compiled.ok) << compiled.error;
+  UnpackZemModule();
+  ASSERT_EQ(compiled.bytes.size(), size_t(ZemModuleSize));
+  ASSERT_EQ(compiled.recipes.size(), size_t(ZemModuleSampleCount));
+  for (unsigned i = 0; i < ZemModuleSampleCount; ++i) {
+    const SynthesisedSpan& span = ZemModuleSamples[i];
+    EXPECT_EQ(std::memcmp(ZemModule + span.offset, compiled.bytes.data() + span.offset, 2 * span.recipe.words), 0)
+        << "sample " << i << " is not what the compiler synthesises";
+  }
+  size_t differing = 0, first = 0;
+  for (size_t i = ZemModuleSize; i-- > 0;)
+    if (ZemModule[i] != compiled.bytes[i]) ++differing, first = i;
+  EXPECT_EQ(differing, 0u) << "first differing byte at " << first;
 }
 
 }  // namespace

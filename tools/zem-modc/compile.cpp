@@ -4,6 +4,9 @@
 // macro block. Checks what the song asks of the patterns and instruments
 // before anything is written.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "assets/unpack.h"
@@ -84,7 +87,9 @@ void CheckSong(const ModuleSource& m) {
   }
 }
 
-std::vector<uint8_t> Compile(const ModuleSource& m) {
+// The module's bytes; the samples' recipes and their layers (numbered through
+// the whole module) added to `recipes` and `layers`.
+std::vector<uint8_t> Compile(const ModuleSource& m, std::vector<SynthRecipe>& recipes, std::vector<SynthLayer>& layers) {
   CheckSong(m);
 
   std::vector<std::vector<uint8_t>> freqMacros, instruments;
@@ -101,7 +106,13 @@ std::vector<uint8_t> Compile(const ModuleSource& m) {
   CheckVolumeSequencesTerminate(m, instruments, instrumentLines);
 
   std::vector<SynthesisedSample> samples;
-  for (const SampleSource& s : m.samples) samples.push_back(SynthesiseSample(s));
+  for (const SampleSource& s : m.samples) {
+    samples.push_back(SynthesiseSample(s));
+    SynthRecipe recipe = samples.back().recipe;
+    recipe.firstLayer = (uint32_t)layers.size();
+    recipes.push_back(recipe);
+    layers.insert(layers.end(), samples.back().layers.begin(), samples.back().layers.end());
+  }
   std::vector<std::vector<int8_t>> waveforms;
   for (const WaveformSource& w : m.waveforms) waveforms.push_back(SynthesiseWaveform(w));
 
@@ -154,7 +165,7 @@ CompileResult CompileModuleSource(const std::string& text, const std::string& fi
   CompileResult result;
   try {
     ModuleSource m = ReadModuleSource(text, fileName);
-    result.bytes = Compile(m);
+    result.bytes = Compile(m, result.recipes, result.layers);
     result.ok = true;
   } catch (const CompileError& e) {
     result.error = fileName + (e.line > 0 ? ":" + std::to_string(e.line) : std::string()) + ": " + e.message;
@@ -223,19 +234,52 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
+// The shortest decimal text that reads back as exactly x.
+std::string ExactReal(double x) {
+  char text[40];
+  if (x == std::floor(x) && std::fabs(x) < 1e15) {
+    std::snprintf(text, sizeof text, "%.1f", x);
+    return text;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, x);
+    if (std::strtod(text, nullptr) == x) break;
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& sourceName) {
+std::string ModuleAsCpp(const CompileResult& module, const std::string& sourceName) {
+  const std::vector<uint8_t>& bytes = module.bytes;
   std::vector<uint8_t> stored = bytes;
-  std::string spans;
-  size_t spanCount = 0;
+  std::string spans, samples, layers;
+  size_t spanCount = 0, slot = 0, mixSize = 1;
   for (const SlotSpan& span : SlotSpans(bytes)) {
+    if (slot < module.recipes.size()) {
+      // A sample is carried as its recipe and made again at start.
+      const SynthRecipe& r = module.recipes[slot++];
+      std::fill(stored.begin() + span.offset, stored.begin() + span.offset + span.length, 0);
+      samples += "  {" + std::to_string(span.offset) + ", {" + std::to_string(r.words) + ", " +
+                 std::to_string(r.firstLayer) + ", " + std::to_string(r.layerCount) + ", " + ExactReal(r.rate) + ", " +
+                 ExactReal(r.drive) + ", " + ExactReal(r.peak) + ", " + ExactReal(r.fade) + "}},\n";
+      mixSize = std::max(mixSize, 2 * size_t(r.words) - 2);
+      continue;
+    }
     if (span.order == 0) continue;
     for (size_t i = 0; i < span.length; ++i)
       stored[span.offset + i] = static_cast<uint8_t>(Residual(bytes, span.offset, i, span.order));
     spans += "  {" + std::to_string(span.offset) + ", " + std::to_string(span.length) + ", " +
              std::to_string(span.order) + "},\n";
     ++spanCount;
+  }
+  static const char* waves[] = {"WaveSine", "WaveSquare", "WaveSaw", "WaveTriangle", "WaveNoise"};
+  for (const SynthLayer& l : module.layers) {
+    layers += "  {";
+    for (double x : {l.freqStart, l.freqEnd, l.glide, l.width, l.delay, l.attack, l.hold, l.decay, l.level,
+                     l.lowpass, l.highpass})
+      layers += ExactReal(x) + ", ";
+    layers += std::to_string(l.seed) + ", " + waves[l.wave] + "},\n";
   }
   const std::string size = std::to_string(bytes.size());
   std::string s;
@@ -248,9 +292,20 @@ std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& so
   s += "unsigned char ZemModule[" + size + "];\n\n";
   s += "const unsigned ZemModuleSize = sizeof ZemModule;\n\n";
   s += "const unsigned char ZemModuleStored[" + size + "] = {\n" + HexBytes(stored) + "};\n\n";
-  // A module without predicted spans still defines the table, with one unused entry.
+  // A module without predicted spans, samples or layers still defines each
+  // table, with one unused entry.
   s += "const PredictedSpan ZemModuleSpans[" + std::to_string(spanCount ? spanCount : 1) + "] = {\n" +
        (spanCount ? spans : "  {0, 0, 0},\n") + "};\n\n";
-  s += "const unsigned ZemModuleSpanCount = " + std::to_string(spanCount) + ";\n";
+  s += "const unsigned ZemModuleSpanCount = " + std::to_string(spanCount) + ";\n\n";
+  const size_t sampleCount = std::min(slot, module.recipes.size());
+  s += "const SynthesisedSpan ZemModuleSamples[" + std::to_string(sampleCount ? sampleCount : 1) + "] = {\n" +
+       (sampleCount ? samples : "  {0, {0, 0, 0, 0.0, 0.0, 0.0, 0.0}},\n") + "};\n\n";
+  s += "const unsigned ZemModuleSampleCount = " + std::to_string(sampleCount) + ";\n\n";
+  const size_t layerCount = module.layers.size();
+  s += "const SynthLayer ZemModuleLayers[" + std::to_string(layerCount ? layerCount : 1) + "] = {\n" +
+       (layerCount ? layers : "  {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1, WaveSine},\n") + "};\n\n";
+  s += "const unsigned ZemModuleLayerCount = " + std::to_string(layerCount) + ";\n\n";
+  s += "double ZemModuleMix[" + std::to_string(mixSize) + "];\n\n";
+  s += "const unsigned ZemModuleMixSize = " + std::to_string(mixSize) + ";\n";
   return s;
 }

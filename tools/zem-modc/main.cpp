@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   if (!moduleOut.empty()) WriteWholeFile(moduleOut, result.bytes.data(), result.bytes.size());
   if (!cppOut.empty()) {
-    const std::string cpp = ModuleAsCpp(result.bytes, source);
+    const std::string cpp = ModuleAsCpp(result, source);
     WriteWholeFile(cppOut, cpp.data(), cpp.size());
   }
   if (!quiet) {

@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "assets/sample_synth.h"
+
 struct CompileResult {
   bool ok = false;
   std::vector<uint8_t> bytes;  // the module, when ok
   std::string error;           // "FILE:LINE: what is wrong", when not ok
+  // The samples' recipes, in slot order, and the layers they name.
+  std::vector<SynthRecipe> recipes;
+  std::vector<SynthLayer> layers;
 };
 
 // fileName is used only to name the place of an error.
 CompileResult CompileModuleSource(const std::string& text, const std::string& fileName);
 
-// The module as a C++ source file defining ZemModule and ZemModuleSize.
-std::string ModuleAsCpp(const std::vector<uint8_t>& bytes, const std::string& sourceName);
+// The module as a C++ source file defining ZemModule, ZemModuleSize and the
+// stored form UnpackZemModule rebuilds it from (assets/music/module_data.h):
+// the samples as their recipes, the waveforms as predicted differences.
+std::string ModuleAsCpp(const CompileResult& module, const std::string& sourceName);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/sample_synth.h"
+
 // Every error carries the source line it is about; 0 means the whole file.
 struct CompileError {
   int line;
@@ -124,8 +126,11 @@ void CheckVolumeSequencesTerminate(const ModuleSource& source, const std::vector
                                    const std::vector<std::vector<int>>& byteLines);
 
 // Sample data and waveforms (synth.cpp): signed 8-bit values, 2 × words bytes.
+// A sample keeps the recipe it was made from, its layers numbered from 0.
 struct SynthesisedSample {
   std::vector<int8_t> data;
+  SynthRecipe recipe{};
+  std::vector<SynthLayer> layers;
   uint32_t repeatStart = 0;  // bytes
   uint32_t repeatWords = 1;
 };

@@ -1,73 +1,13 @@
-// Synthesises the module's samples from their recipes and its waveforms from
-// their shapes. Only +, -, ×, ÷, floor and ldexp are used (sine and exp are
-// computed here by series), so both builds of the compiler produce the same
-// bytes.
+// Reads the module's sample recipes and waveform shapes and synthesises them
+// with the synthesiser the program itself rebuilds the samples with
+// (assets/sample_synth.h), so that every build produces the same bytes.
 
+#include "assets/sample_synth.h"
 #include "tools/zem-modc/source_model.h"
 
 #include <cmath>
 
 namespace {
-
-const double Pi = 3.14159265358979323846;
-
-// ---------------------------------------------------------------------------
-// Deterministic arithmetic
-
-double Exp(double x) {
-  if (x < -700.0) return 0.0;
-  if (x > 700.0) x = 700.0;
-  const double ln2 = 0.69314718055994530942;
-  double k = std::floor(x / ln2);
-  double r = x - k * ln2;
-  double term = 1.0, sum = 1.0;
-  for (int n = 1; n < 24; n++) {
-    term = term * r / n;
-    sum += term;
-  }
-  return std::ldexp(sum, (int)k);
-}
-
-double Sine(double x) {
-  x -= 2.0 * Pi * std::floor(x / (2.0 * Pi) + 0.5);
-  double x2 = x * x, term = x, sum = x;
-  for (int n = 1; n < 12; n++) {
-    term = -term * x2 / ((2.0 * n) * (2.0 * n + 1.0));
-    sum += term;
-  }
-  return sum;
-}
-
-// A smooth saturation that maps any input into -1 .. 1.
-double SoftClip(double x) {
-  if (x > 3.0) return 1.0;
-  if (x < -3.0) return -1.0;
-  return x * (27.0 + x * x) / (27.0 + 9.0 * x * x);
-}
-
-double Fraction(double x) { return x - std::floor(x); }
-
-int8_t Quantise(double x) {
-  double v = std::floor(x * 127.0 + 0.5);
-  if (v > 127.0) v = 127.0;
-  if (v < -128.0) v = -128.0;
-  return (int8_t)v;
-}
-
-// ---------------------------------------------------------------------------
-// Sample recipes
-
-enum Wave { WaveSine, WaveSquare, WaveSaw, WaveTriangle, WaveNoise };
-
-struct Layer {
-  Wave wave = WaveSine;
-  double freqStart = 100.0, freqEnd = 100.0, glide = 0.0;
-  double width = 0.5;
-  double delay = 0.0, attack = 0.0, hold = 0.0, decay = 0.0;
-  double level = 1.0;
-  double lowpass = 0.0, highpass = 0.0;
-  uint32_t seed = 1;
-};
 
 bool IsReal(const std::string& t) {
   if (t.empty()) return false;
@@ -76,8 +16,8 @@ bool IsReal(const std::string& t) {
   return true;
 }
 
-Layer ReadLayer(const SourceLine& line) {
-  Layer layer;
+SynthLayer ReadLayer(const SourceLine& line) {
+  SynthLayer layer{100.0, 100.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1, WaveSine};
   const auto& tk = line.tokens;
   if (tk.size() < 2) Fail(line.number, "'layer' needs a wave: sine, square, saw, triangle or noise");
   const std::string& w = tk[1];
@@ -115,53 +55,6 @@ Layer ReadLayer(const SourceLine& line) {
   return layer;
 }
 
-// Two one-pole sections in a row: 12 dB per octave.
-struct TwoPole {
-  double a = 0.0, y1 = 0.0, y2 = 0.0;
-  void Set(double cutoff, double rate) { a = 1.0 - Exp(-2.0 * Pi * cutoff / rate); }
-  double Low(double x) {
-    y1 += a * (x - y1);
-    y2 += a * (y1 - y2);
-    return y2;
-  }
-};
-
-void RenderLayer(const Layer& layer, double rate, std::vector<double>& mix) {
-  double phase = 0.0;
-  uint32_t noise = layer.seed;
-  TwoPole low, high;
-  if (layer.lowpass > 0.0) low.Set(layer.lowpass, rate);
-  if (layer.highpass > 0.0) high.Set(layer.highpass, rate);
-  for (size_t n = 0; n < mix.size(); n++) {
-    double t = n / rate - layer.delay;
-    if (t < 0.0) continue;
-    double f = layer.freqEnd;
-    if (layer.glide > 0.0) f += (layer.freqStart - layer.freqEnd) * Exp(-t / layer.glide);
-    double x;
-    switch (layer.wave) {
-      case WaveSine: x = Sine(2.0 * Pi * phase); break;
-      case WaveSquare: x = Fraction(phase) < layer.width ? 1.0 : -1.0; break;
-      case WaveSaw: x = 2.0 * Fraction(phase) - 1.0; break;
-      case WaveTriangle: x = 4.0 * std::fabs(Fraction(phase) - 0.5) - 1.0; break;
-      default:
-        // xorshift32: a fixed, repeatable noise.
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        x = noise / 2147483648.0 - 1.0;
-        break;
-    }
-    phase = Fraction(phase + f / rate);
-    if (layer.lowpass > 0.0) x = low.Low(x);
-    if (layer.highpass > 0.0) x = x - high.Low(x);
-    double env;
-    if (layer.attack > 0.0 && t < layer.attack) env = t / layer.attack;
-    else if (t < layer.attack + layer.hold || layer.decay == 0.0) env = 1.0;
-    else env = Exp(-(t - layer.attack - layer.hold) / layer.decay);
-    mix[n] += x * env * layer.level;
-  }
-}
-
 }  // namespace
 
 SynthesisedSample SynthesiseSample(const SampleSource& sample) {
@@ -169,7 +62,7 @@ SynthesisedSample SynthesiseSample(const SampleSource& sample) {
   long words = 0;
   double rate = 8243.0, drive = 0.0, peak = 127.0, fade = 0.0;
   long repeatStart = 0, repeatWords = 1;
-  std::vector<Layer> layers;
+  std::vector<SynthLayer> layers;
   for (const SourceLine& l : sample.recipe) {
     const std::string& key = l.tokens[0];
     auto one = [&]() -> Token {
@@ -198,29 +91,12 @@ SynthesisedSample SynthesiseSample(const SampleSource& sample) {
   if (repeatStart + 2 * repeatWords > 2 * words)
     Fail(line, "the repeat part of sample " + std::to_string(sample.head.number) + " runs past its end");
 
-  // The first word stays zero: a sample that repeats over it falls silent
-  // once it has played.
-  size_t bytes = 2 * (size_t)words;
-  std::vector<double> mix(bytes - 2, 0.0);
-  for (const Layer& layer : layers) RenderLayer(layer, rate, mix);
-  if (drive > 0.0)
-    for (double& x : mix) x = SoftClip(drive * x);
-  double top = 0.0;
-  for (double x : mix) top = std::fmax(top, std::fabs(x));
-  double scale = top > 0.0 ? (peak / 127.0) / top : 0.0;
-  // Fade the tail to zero so that the end of the sample never clicks: over
-  // 'fade' seconds, and at least the last 32 bytes.
-  size_t fadeBytes = (size_t)(fade * rate);
-  if (fadeBytes < 32) fadeBytes = 32;
-  if (fadeBytes > mix.size()) fadeBytes = mix.size();
   SynthesisedSample out;
-  out.data.assign(bytes, 0);
-  for (size_t n = 0; n < mix.size(); n++) {
-    double x = mix[n] * scale;
-    size_t left = mix.size() - n;
-    if (left <= fadeBytes) x = x * (double)(left - 1) / (double)fadeBytes;
-    out.data[2 + n] = Quantise(x);
-  }
+  out.recipe = SynthRecipe{(uint32_t)words, 0, (uint32_t)layers.size(), rate, drive, peak, fade};
+  out.layers = layers;
+  out.data.assign(2 * (size_t)words, 0);
+  std::vector<double> mix(out.data.size() - 2);
+  RenderSample(out.recipe, layers.data(), out.data.data(), mix.data());
   out.repeatStart = (uint32_t)repeatStart;
   out.repeatWords = (uint32_t)repeatWords;
   return out;
@@ -290,19 +166,19 @@ std::vector<int8_t> SynthesiseWaveform(const WaveformSource& waveform) {
   for (size_t i = 0; i < n; i++) {
     double p = (i + 0.5) / n;
     double x = 0.0;
-    if (shape == "sine") x = Sine(2.0 * Pi * p);
+    if (shape == "sine") x = SynthSine(2.0 * SynthPi * p);
     else if (shape == "triangle") x = p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0;
     else if (shape == "saw") x = 2.0 * p - 1.0;
     else if (shape == "square") x = p < 0.5 ? 1.0 : -1.0;
     else if (shape == "pulse") x = p < duty ? 1.0 : -1.0;
     else
-      for (size_t h = 0; h < harmonics.size(); h++) x += harmonics[h] * Sine(2.0 * Pi * (h + 1) * p);
+      for (size_t h = 0; h < harmonics.size(); h++) x += harmonics[h] * SynthSine(2.0 * SynthPi * (h + 1) * p);
     cycle[i] = x;
   }
   double mean = 0.0, top = 0.0;
   for (double x : cycle) mean += x;
   mean /= n;
   for (double& x : cycle) top = std::fmax(top, std::fabs(x -= mean));
-  for (size_t i = 0; i < n; i++) out[i] = Quantise(top > 0.0 ? cycle[i] / top * (amp / 127.0) : 0.0);
+  for (size_t i = 0; i < n; i++) out[i] = SynthQuantise(top > 0.0 ? cycle[i] / top * (amp / 127.0) : 0.0);
   return out;
 }
