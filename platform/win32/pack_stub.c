@@ -20,9 +20,6 @@
 // The packer finds this record by its magic words.
 ZemPackInfo ZemPackParams = {{ZEM_PACK_MAGIC0, ZEM_PACK_MAGIC1}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {{0, 0, 0}}, 0};
 
-// The decoder's probabilities, out of the way of the stack.
-static ZemModel Model;
-
 // Exit statuses, one for each way a packed file can be refused; their low
 // bytes (all a POSIX parent sees) differ from an access violation's
 // (0xC0000005).
@@ -115,7 +112,9 @@ void ZemStubStart(void) {
     ExitProcess(STUB_BAD_CHECKSUM);
   if (ZemCrc32(0, base + info->payloadRva, info->payloadSize) != info->payloadCrc)
     ExitProcess(STUB_BAD_CHECKSUM);
-  if (!ZemUnpack(base + info->payloadRva, info->payloadSize, image, info->imageSize, &Model))
+  // The decoder's probabilities lie in the zero-filled pages the packer
+  // leaves after the image.
+  if (!ZemUnpack(base + info->payloadRva, info->payloadSize, image, info->imageSize, (ZemModel *)(image + info->imageSize)))
     ExitProcess(STUB_BAD_STREAM);
   ZemUnfilterX86(base + info->codeRva, info->codeSize, info->codeRva);
   if (ZemCrc32(0, image, info->imageSize) != info->imageCrc)

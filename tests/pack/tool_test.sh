@@ -1,7 +1,8 @@
 #!/bin/bash
 # zem-pack from the outside: its help and version, one-line refusals with
 # status 1 (no input, an unknown option, a file that is no executable, an
-# output that exists without --force, a limit the output exceeds), and,
+# output that exists without --force, a limit the output exceeds, an
+# executable laid out tighter than Windows loads), and,
 # given an executable and a stub, the same packed bytes every time.
 #
 # usage: tool_test.sh ZEM-PACK WORK-DIR [INPUT.EXE STUB.EXE]
@@ -31,6 +32,7 @@ if [ -n "$input" ]; then
     "--stub $stub -o $work/existing.exe $input|exists (use --force"
     "--stub $stub --limit 1000 -o $work/limited.exe $input|over the limit"
     "--stub $input -o $work/out.exe $input|beyond kernel32"
+    "--stub $stub -o $work/out.exe $stub|below 512 bytes"
   )
 fi
 for refusal in "${refusals[@]}"; do
