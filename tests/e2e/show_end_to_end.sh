@@ -49,17 +49,8 @@ audio=$work/audio.raw
 if [[ $mode == native ]]; then
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1
 else
-  # Wine runs in a prefix of its own, made afresh for this run unless one is
-  # given: a shared prefix's server may be ended by other programs' tests.
+  # Wine runs in a prefix of the test's own (e2e_own_prefix).
   export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-  if [[ $mode == wine ]]; then
-    export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-    prefix=$WINEPREFIX
-  else
-    export ZEM_WINE64_PREFIX=${ZEM_WINE64_PREFIX:-$work/prefix}
-    prefix=$ZEM_WINE64_PREFIX
-  fi
-  bash "$E2E_HERE/../../cmake/wine_prefix.sh" "$mode" "$prefix" || fail "cannot make a wine prefix at $prefix"
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
 pcm.!default {
@@ -104,17 +95,25 @@ looks() {
   shoot "$1" && shows "$1" "$1"
 }
 
-# The opening, watched until the lines arrive at the edges. A look counts
-# for the opening when the sound device, opened as the show's set-up ends,
-# had begun to write before it and the screenshot shows the lines not yet
-# arrived; the sound written until then must be silence. A frame time is
-# used unclamped, so on a slow machine the opening can be short: it is
-# watched as closely as screenshots allow. Returns 2 when the lines arrived
-# before the opening was seen.
+# The opening, watched until the lines arrive at the edges. The sound
+# written until the lines arrive must be silence: the music starts in the
+# update that brings them there. The screen is a frame behind the show's
+# updates (a frame runs its updates, then draws and shows the result), and
+# under load a frame is long, so a screenshot of the opening taken after
+# reading the sound's length does not show that the music had not started
+# when the length was read. A frame drawn after an update that started the
+# music shows the lines arrived; so a length counts as silence once a later
+# screenshot, differing from the one taken just after the length was read
+# (a frame shown since, whose updates were all done before it was drawn),
+# still shows the opening. The sound device, opened as the show's set-up
+# ends, must have begun to write. A frame time is used unclamped, so on a
+# slow machine the opening can be short: it is watched as closely as
+# screenshots allow. Returns 2 when the lines arrived before a length was
+# so confirmed.
 silent_bytes=0
 opening_frames=0
 watch_opening() {
-  local deadline=$((SECONDS + 120)) size seen
+  local deadline=$((SECONDS + 120)) size seen pending=0
   silent_bytes=0
   opening_frames=0
   # One look at each screenshot names every moment it shows, so the loop
@@ -128,10 +127,17 @@ watch_opening() {
       ((opening_frames > 0)) && return 0
       return 2
     fi
-    if [[ $seen == *" opening "* ]] && ((size > 0)); then
-      silent_bytes=$size
-      opening_frames=$((opening_frames + 1))
+    if [[ $seen == *" opening "* ]]; then
+      if ((pending > 0)) && ! cmp -s "$work/watch.ppm" "$work/pending.ppm"; then
+        silent_bytes=$pending
+        opening_frames=$((opening_frames + 1))
+      fi
       [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
+      # This look's length waits for a later frame to confirm it.
+      if ((size > 0)); then
+        pending=$size
+        cp "$work/watch.ppm" "$work/pending.ppm"
+      fi
     fi
   done
   fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
