@@ -99,21 +99,24 @@ looks() {
 # written until the lines arrive must be silence: the music starts in the
 # update that brings them there. The screen is a frame behind the show's
 # updates (a frame runs its updates, then draws and shows the result), and
-# under load a frame is long, so a screenshot of the opening taken after
-# reading the sound's length does not show that the music had not started
-# when the length was read. A frame drawn after an update that started the
-# music shows the lines arrived; so a length counts as silence once a later
-# screenshot, differing from the one taken just after the length was read
-# (a frame shown since, whose updates were all done before it was drawn),
-# still shows the opening. The sound device, opened as the show's set-up
-# ends, must have begun to write. A frame time is used unclamped, so on a
-# slow machine the opening can be short: it is watched as closely as
-# screenshots allow. Returns 2 when the lines arrived before a length was
-# so confirmed.
+# under load a frame is long, so a screenshot of the opening taken just
+# after reading the sound's length does not show that the music had not
+# started when the length was read. A frame shown after that screenshot
+# does: every update before the length was read had run by the time that
+# frame was drawn, and a frame drawn after the update that started the
+# music shows the lines arrived. So each look reads the length, takes a
+# screenshot, waits for the window to show another frame and judges that
+# one; the length counts as silence when it shows the opening and the
+# sound device, opened as the show's set-up ends, had begun to write. A
+# frame time is used unclamped, so on a slow machine the opening can be
+# short: it is watched as closely as screenshots allow. Returns 2 when the
+# lines arrived before the opening was seen.
 silent_bytes=0
 opening_frames=0
+# A screenshot (watch) that differs from the one taken before (before).
+new_frame() { shoot watch && ! cmp -s "$work/before.ppm" "$work/watch.ppm"; }
 watch_opening() {
-  local deadline=$((SECONDS + 120)) size seen pending=0
+  local deadline=$((SECONDS + 120)) size seen
   silent_bytes=0
   opening_frames=0
   # One look at each screenshot names every moment it shows, so the loop
@@ -121,23 +124,17 @@ watch_opening() {
   while ((SECONDS < deadline)); do
     e2e_intro_running || fail "the program ended on its own"
     size=$(stat -c %s "$audio")
-    shoot watch
+    shoot before
+    e2e_poll 10 new_frame || continue
     seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
     if [[ $seen == *" arrived "* ]]; then
       ((opening_frames > 0)) && return 0
       return 2
     fi
-    if [[ $seen == *" opening "* ]]; then
-      if ((pending > 0)) && ! cmp -s "$work/watch.ppm" "$work/pending.ppm"; then
-        silent_bytes=$pending
-        opening_frames=$((opening_frames + 1))
-      fi
+    if [[ $seen == *" opening "* ]] && ((size > 0)); then
+      silent_bytes=$size
+      opening_frames=$((opening_frames + 1))
       [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
-      # This look's length waits for a later frame to confirm it.
-      if ((size > 0)); then
-        pending=$size
-        cp "$work/watch.ppm" "$work/pending.ppm"
-      fi
     fi
   done
   fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
