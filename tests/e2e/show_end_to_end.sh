@@ -31,6 +31,7 @@ done
 work=$E2E_WORK
 # ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
 keep_and_clean_up() {
+  end_sampler
   if [[ -n ${ZEM_E2E_KEEP:-} ]]; then
     mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$work"/checks.log "$ZEM_E2E_KEEP" 2>/dev/null
   fi
@@ -104,40 +105,87 @@ looks() {
 # started when the length was read. A frame shown after that screenshot
 # does: every update before the length was read had run by the time that
 # frame was drawn, and a frame drawn after the update that started the
-# music shows the lines arrived. So each look reads the length, takes a
-# screenshot, waits for the window to show another frame and judges that
-# one; the length counts as silence when it shows the opening and the
-# sound device, opened as the show's set-up ends, had begun to write. A
-# frame time is used unclamped, so on a slow machine the opening can be
-# short: it is watched as closely as screenshots allow. Returns 2 when the
-# lines arrived before the opening was seen.
+# music shows the lines arrived. So a length counts as silence when a later
+# screenshot, differing from the one taken just after the length was read,
+# shows the opening; and the sound device, opened as the show's set-up
+# ends, must have begun to write. A frame time is used unclamped, so on a
+# slow machine the opening can be short: the looks are taken as fast as
+# screenshots allow, by a sampler of their own (each a length, then a
+# screenshot; a screenshot that shows the same as the one before is not
+# kept twice), while this shell judges the newest until the lines have
+# arrived; then the looks are judged back from there, for the latest
+# length seen to be silence. Returns 2 when there is none.
 silent_bytes=0
 opening_frames=0
-# A screenshot (watch) that differs from the one taken before (before).
-new_frame() { shoot watch && ! cmp -s "$work/before.ppm" "$work/watch.ppm"; }
+sampler=
+sampled=$work/sampled
+# sample: appends "LENGTH FILE" to $sampled/index for each look, until
+# end_sampler asks it to stop.
+sample() {
+  local i=0 size kept=
+  while [[ ! -e $sampled/stop ]]; do
+    i=$((i + 1))
+    size=$(stat -c %s "$audio")
+    import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$sampled/$i.ppm" 2>/dev/null || continue
+    if [[ -n $kept ]] && cmp -s "$sampled/$kept" "$sampled/$i.ppm"; then
+      rm -f "$sampled/$i.ppm"
+    else
+      kept=$i.ppm
+    fi
+    echo "$size $kept" >>"$sampled/index"
+  done
+}
+end_sampler() {
+  [[ -n $sampler ]] || return 0
+  : >"$sampled/stop"
+  wait "$sampler" 2>/dev/null
+  sampler=
+}
+# judge FILE: which of the opening, its lines apart and the lines arrived
+# the look FILE shows, between spaces.
+judge() { echo " $(python3 "$check" opening,parting,arrived "$sampled/$1" 2>>"$work/checks.log") "; }
 watch_opening() {
-  local deadline=$((SECONDS + 120)) size seen
+  local deadline=$((SECONDS + 120)) file seen newest before before_size
   silent_bytes=0
   opening_frames=0
-  # One look at each screenshot names every moment it shows, so the loop
-  # comes round as often as it can.
-  while ((SECONDS < deadline)); do
+  rm -rf "$sampled"
+  mkdir "$sampled"
+  : >"$sampled/index"
+  sample &
+  sampler=$!
+  while :; do
+    ((SECONDS < deadline)) || fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
     e2e_intro_running || fail "the program ended on its own"
-    size=$(stat -c %s "$audio")
-    shoot before
-    e2e_poll 10 new_frame || continue
-    seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
-    if [[ $seen == *" arrived "* ]]; then
-      ((opening_frames > 0)) && return 0
-      return 2
-    fi
-    if [[ $seen == *" opening "* ]] && ((size > 0)); then
-      silent_bytes=$size
-      opening_frames=$((opening_frames + 1))
-      [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
+    newest=$(tail -n 1 "$sampled/index" | cut -d' ' -f2)
+    if [[ -z $newest ]]; then
+      sleep 0.1
+    elif python3 "$check" arrived "$sampled/$newest" 2>>"$work/checks.log"; then
+      break
     fi
   done
-  fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
+  end_sampler
+  # A look that shows another frame than the look before it vouches for
+  # that look's length when it shows the opening. The latest such length
+  # is wanted: the looks are judged from the last back to the first that
+  # shows the opening.
+  local lines i
+  mapfile -t lines <"$sampled/index"
+  for ((i = ${#lines[@]} - 1; i > 0; i--)); do
+    read -r _ file <<<"${lines[i]}"
+    read -r before_size before <<<"${lines[i - 1]}"
+    [[ $file == "$before" ]] && continue
+    seen=$(judge "$file")
+    [[ $seen == *" arrived "* ]] && continue
+    if [[ $seen == *" opening "* ]] && ((before_size > 0)); then
+      silent_bytes=$before_size
+      opening_frames=1
+      [[ $seen == *" parting "* ]] && cp "$sampled/$file" "$work/opening.ppm"
+    fi
+    break
+  done
+  echo "the opening: ${#lines[@]} looks, $(find "$sampled" -name '*.ppm' | wc -l) frames apart; the latest length seen silent: $silent_bytes bytes"
+  ((opening_frames > 0)) && return 0
+  return 2
 }
 
 # The show's clock follows its frames, so on a busy machine slow first
