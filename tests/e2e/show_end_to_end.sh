@@ -113,8 +113,9 @@ looks() {
 # screenshots allow, by a sampler of their own (each a length, then a
 # screenshot; a screenshot that shows the same as the one before is not
 # kept twice), while this shell judges the newest until the lines have
-# arrived; then the looks are judged back from there, for the latest
-# length seen to be silence. Returns 2 when there is none.
+# arrived (watch_opening); later the looks are judged back from there, for
+# the latest length seen to be silence (vouch_opening, which returns 2 when
+# there is none).
 silent_bytes=0
 opening_frames=0
 sampler=
@@ -145,7 +146,7 @@ end_sampler() {
 # the look FILE shows, between spaces.
 judge() { echo " $(python3 "$check" opening,parting,arrived "$sampled/$1" 2>>"$work/checks.log") "; }
 watch_opening() {
-  local deadline=$((SECONDS + 120)) file seen newest before before_size
+  local deadline=$((SECONDS + 120)) newest
   silent_bytes=0
   opening_frames=0
   rm -rf "$sampled"
@@ -164,11 +165,13 @@ watch_opening() {
     fi
   done
   end_sampler
-  # A look that shows another frame than the look before it vouches for
-  # that look's length when it shows the opening. The latest such length
-  # is wanted: the looks are judged from the last back to the first that
-  # shows the opening.
-  local lines i
+}
+# vouch_opening: judges the looks that watch_opening took. A look that
+# shows another frame than the look before it vouches for that look's
+# length when it shows the opening. The latest such length is wanted: the
+# looks are judged from the last back to the first that shows the opening.
+vouch_opening() {
+  local lines i file seen before before_size
   mapfile -t lines <"$sampled/index"
   for ((i = ${#lines[@]} - 1; i > 0; i--)); do
     read -r _ file <<<"${lines[i]}"
@@ -193,14 +196,15 @@ watch_opening() {
 # program is ended and started again, a few times at most.
 for try in 1 2 3; do
   start_and_answer
-  watch_opening && break
+  watch_opening
+  # The reveal, red-orange tiles, comes as the lines arrive and lasts a few
+  # seconds: it is looked for before the looks at the opening are judged.
+  e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
+  vouch_opening && break
   ((try < 3)) || fail "the opening was never seen after the show's set-up in three starts"
   echo "the opening went by unseen (try $try): starting again"
   e2e_end_intro
 done
-
-# The reveal: red-orange tiles.
-e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
 
 # The held page on its grain.
 e2e_poll 240 looks hold || fail "no held page was seen ($(tail -1 "$work/checks.log"))"
