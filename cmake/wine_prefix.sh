@@ -7,9 +7,34 @@
 # loader. Made under a lock, since ctest starts tests side by side; without
 # a display, and without offers to install Mono or Gecko.
 #
+# A prefix made once is then only read: a program that needs one of its own
+# (one that may change it, or whose server must be its own) runs in a copy,
+# made in a second or two. Wine never writes the programs, libraries and
+# tables that make up most of a prefix's size, so those are linked, not
+# copied; everything else (the registry, settings, data) is copied, and a
+# change in the copy never reaches the prefix it came from.
+#
 # usage: wine_prefix.sh wine|wine64 DIR
-set -eu
-[ $# -eq 2 ] || { echo "usage: $0 wine|wine64 DIR" >&2; exit 2; }
+#        wine_prefix.sh copy FROM DIR    (DIR must not exist)
+set -eu -o pipefail
+usage="usage: $0 wine|wine64 DIR | copy FROM DIR"
+[ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+if [ "$1" = copy ]; then
+  [ $# -eq 3 ] || { echo "$usage" >&2; exit 2; }
+  from=$2 dir=$3
+  [ -f "$from/system.reg" ] || { echo "$0: no wine prefix at $from" >&2; exit 1; }
+  [ ! -e "$dir" ] || { echo "$0: $dir is there already" >&2; exit 1; }
+  # Made under a temporary name, so that a copy cut short is never taken
+  # for a prefix.
+  programs='.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|tlb\|ax\|ds\|nls\|vxd\)'
+  mkdir "$dir.part"
+  (cd "$from" && find . ! -type d -iregex "$programs" -prune -o ! -name . -print0 | tar --null --no-recursion -T - -cf -) |
+    tar -C "$dir.part" -xf -
+  (cd "$from" && find . -type f -iregex "$programs" -print0 | xargs -0r cp -l --parents -t "$dir.part")
+  mv "$dir.part" "$dir"
+  exit 0
+fi
+[ $# -eq 2 ] || { echo "$usage" >&2; exit 2; }
 kind=$1 dir=$2
 case $kind in
   wine) boot=(wineboot --init) ;;

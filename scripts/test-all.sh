@@ -11,17 +11,40 @@
 # The 64-bit Windows tests run on every machine, through wine's 64-bit
 # loader. The 32-bit ones need a kernel that runs 32-bit programs: where it
 # cannot, the 32-bit build is still made and its executable checked, and one
-# line says that its tests were not run.
+# line says that its tests were not run. ZEM_RUN_32BIT=0 checks only the
+# executable even where they could run; ZEM_RUN_32BIT=1 insists on running
+# them, and fails at once where the kernel cannot.
+#
+# --side-by-side-only runs the suites that run side by side (the Windows
+# builds', the GL layer's and the browser's), and nothing else, on the
+# builds that are there: no packages, no builds, no Linux suite, no release.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${ZEM_BUILD_DIR:-$(dirname "$source_dir")/zem-build}
 . "$source_dir/scripts/packages.sh"
 . "$source_dir/scripts/build_settings.sh"
 
-if [ "${1:-}" = --help ]; then
-  echo "usage: $0    install, build every target and run every test"
-  exit 0
-fi
+usage="usage: $0 [--side-by-side-only]"
+only_side_by_side=0
+case $# in
+  0) ;;
+  1)
+    case $1 in
+      --help)
+        echo "$usage"
+        echo "  install, build every target and run every test"
+        echo "  --side-by-side-only   only the suites that run side by side, on the builds there are"
+        echo "  ZEM_RUN_32BIT=0|1     check the 32-bit executable only, or insist on running its tests"
+        exit 0 ;;
+      --side-by-side-only) only_side_by_side=1 ;;
+      *) echo "$0: unknown option '$1'" >&2; echo "$usage" >&2; exit 2 ;;
+    esac ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
+case ${ZEM_RUN_32BIT:-} in
+  "" | 0 | 1) ;;
+  *) echo "$0: ZEM_RUN_32BIT is '$ZEM_RUN_32BIT', not 0 or 1" >&2; exit 2 ;;
+esac
 
 # Where the time goes: each phase prints its wall time as it ends, and a
 # table of them closes the run. Suites that run side by side each have a
@@ -53,18 +76,25 @@ print_phases() {
   printf '%6d s  %s\n' $((SECONDS - run_started)) "in all"
 }
 
-phase packages
-zem_as_root dpkg --add-architecture i386
-export DEBIAN_FRONTEND=noninteractive
-zem_as_root apt-get update
-zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}" "${ZEM_RELEASE_PACKAGES[@]}" "${ZEM_WEB_PACKAGES[@]}"
+if [ $only_side_by_side = 0 ]; then
+  phase packages
+  zem_as_root dpkg --add-architecture i386
+  export DEBIAN_FRONTEND=noninteractive
+  zem_as_root apt-get update
+  zem_as_root apt-get install -y "${ZEM_NATIVE_PACKAGES[@]}" "${ZEM_TEST_PACKAGES[@]}" "${ZEM_RELEASE_PACKAGES[@]}" "${ZEM_WEB_PACKAGES[@]}"
+fi
 
 # Whether this kernel runs 32-bit programs, found by running one: the i386
 # dynamic loader that wine32 brings is itself a 32-bit program.
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  runs_32bit=1
+  kernel_runs_32bit=1
 else
-  runs_32bit=0
+  kernel_runs_32bit=0
+fi
+runs_32bit=${ZEM_RUN_32BIT:-$kernel_runs_32bit}
+if [ "$runs_32bit" = 1 ] && [ $kernel_runs_32bit = 0 ]; then
+  echo "$0: ZEM_RUN_32BIT=1, but this machine cannot run 32-bit programs (a 32-bit program failed to start)" >&2
+  exit 1
 fi
 
 phase "wine prefixes"
@@ -80,24 +110,30 @@ zem_compiler_cache
 ccache --zero-stats >/dev/null
 
 cd "$source_dir"
-for preset in linux windows windows64; do
-  phase "build: $preset"
-  # The full suite: a test whose programs are missing fails the configure.
-  cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
-  cmake --build "$build_root/$preset"
-done
-# The GL layer on shaders: its own tests and the frame references through
-# it, on an OpenGL ES 3 context.
-phase "build: linux-gl-layer"
-cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
-cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
-# The browser build (Emscripten's optimiser finds Debian's acorn through
-# the preset's NODE_PATH).
-phase "build: web"
-cmake --preset web -B "$build_root/web"
-NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
-end_phase
-echo "== compiler cache: $(ccache --print-stats | awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 } $1 == "cache_miss" { misses = $2 } END { printf "%d hits, %d misses", hits, misses }')"
+if [ $only_side_by_side = 0 ]; then
+  for preset in linux windows windows64; do
+    phase "build: $preset"
+    # The full suite: a test whose programs are missing fails the configure.
+    cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
+    cmake --build "$build_root/$preset"
+  done
+  # The GL layer on shaders: its own tests and the frame references through
+  # it, on an OpenGL ES 3 context.
+  phase "build: linux-gl-layer"
+  cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
+  cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
+  # The browser build (Emscripten's optimiser finds Debian's acorn through
+  # the preset's NODE_PATH).
+  phase "build: web"
+  cmake --preset web -B "$build_root/web"
+  NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
+  end_phase
+  echo "== compiler cache: $(ccache --print-stats | awk -F'\t' '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 } $1 == "cache_miss" { misses = $2 } END { printf "%d hits, %d misses", hits, misses }')"
+else
+  for preset in windows windows64 linux-gl-layer web linux; do
+    [ -d "$build_root/$preset" ] || { echo "$0: no $preset build in $build_root/$preset (a full run makes it)" >&2; exit 1; }
+  done
+fi
 
 # Each suite runs to its end whatever another found; a failing test prints
 # its own output where it fails (--output-on-failure), and the run ends with
@@ -136,10 +172,12 @@ suite() {
 # ctest's slots, a core apiece, and try as many inputs as they would alone.
 # The live-sound test then runs alone, on a machine our own tests do not
 # load, since it proves that the intro's sound never runs dry.
-phase "tests: linux"
-ctest_suite linux "$build_root/linux" -E '^e2e_live_sound$'
-phase "tests: linux, the live sound alone"
-ctest_suite linux "$build_root/linux" -R '^e2e_live_sound$'
+if [ $only_side_by_side = 0 ]; then
+  phase "tests: linux"
+  ctest_suite linux "$build_root/linux" -E '^e2e_live_sound$'
+  phase "tests: linux, the live sound alone"
+  ctest_suite linux "$build_root/linux" -R '^e2e_live_sound$'
+fi
 
 # The other suites share nothing with each other (each has its own build
 # folder and wine prefix; every X server, port and scratch folder is found
@@ -165,7 +203,11 @@ side_by_side "tests: windows64 (under 64-bit wine)" \
 if [ $runs_32bit = 1 ]; then
   side_by_side "tests: windows (under wine)" ctest_suite "windows (under wine)" "$build_root/windows"
 else
-  echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
+  if [ $kernel_runs_32bit = 0 ]; then
+    echo "== tests: windows: not run: this machine cannot run 32-bit programs (a 32-bit program failed to start); the 32-bit executable is only checked"
+  else
+    echo "== tests: windows: not run: ZEM_RUN_32BIT=0; the 32-bit executable is only checked"
+  fi
   side_by_side "tests: windows (executable check)" \
     ctest_suite "windows (executable check)" "$build_root/windows" -L static
 fi
@@ -181,8 +223,10 @@ done
 
 # The release: made twice from the committed tree in two clones and
 # compared, then its packages unpacked, installed and run.
-phase "tests: release (reproducible packages that work)"
-suite "release (reproducible packages that work)" bash "$source_dir/tests/release/reproducible.sh"
+if [ $only_side_by_side = 0 ]; then
+  phase "tests: release (reproducible packages that work)"
+  suite "release (reproducible packages that work)" bash "$source_dir/tests/release/reproducible.sh"
+fi
 print_phases
 
 if [ ! -s "$failures" ]; then

@@ -78,23 +78,55 @@ e2e_start_xvfb() {
   echo "Xvfb on $DISPLAY ($1)"
 }
 
+# e2e_own_prefix native|wine|wine64: gives the test a wine prefix of its
+# own, once: a copy of the suite's (WINEPREFIX for a 32-bit .exe,
+# ZEM_WINE64_PREFIX for a 64-bit one), which the test may change and whose
+# server is its own; the variable then names the copy. The suite's prefix
+# is only read, so no test leaves anything in it for another. Without one,
+# a prefix is made afresh. Nothing to do for the native intro.
+e2e_own_prefix() {
+  local variable prefix_tool=$E2E_HERE/../../cmake/wine_prefix.sh
+  case $1 in
+    wine) variable=WINEPREFIX ;;
+    wine64) variable=ZEM_WINE64_PREFIX ;;
+    *) return 0 ;;
+  esac
+  [ "${!variable:-}" = "$E2E_WORK/prefix" ] && return 0
+  if [ -n "${!variable:-}" ]; then
+    bash "$prefix_tool" copy "${!variable}" "$E2E_WORK/prefix" || e2e_fail "cannot copy the wine prefix ${!variable}"
+  else
+    bash "$prefix_tool" "$1" "$E2E_WORK/prefix" || e2e_fail "cannot make a wine prefix in $E2E_WORK/prefix"
+  fi
+  export "$variable=$E2E_WORK/prefix"
+}
+
 # e2e_start_intro native|wine|wine64 PROGRAM: starts the intro in the
 # background and records its own process in E2E_INTRO_PID: the program is
 # started straight from this shell, and wine's commands (`wine`,
 # cmake/wine64.sh) replace themselves with the loader that runs the .exe in
 # the same process. A 32-bit .exe runs in WINEPREFIX, a 64-bit one in
-# ZEM_WINE64_PREFIX.
+# ZEM_WINE64_PREFIX, a copy of its own (e2e_own_prefix). Under wine the
+# loader's status need not be the program's exit code (exit_code.cpp): with
+# ZEM_E2E_EXIT_CODE naming exit_code.exe, the .exe runs under it, and
+# e2e_wait_exit takes the exit code it wrote.
 e2e_start_intro() {
-  local kind=$1 program=$2
+  local kind=$1 program=$2 run
   E2E_STATUS=
+  e2e_own_prefix "$kind"
+  rm -f "$E2E_WORK/exit-code"
+  run=("$program")
+  if [ "$kind" != native ] && [ -n "${ZEM_E2E_EXIT_CODE:-}" ]; then
+    program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+    run=("$ZEM_E2E_EXIT_CODE" "Z:$E2E_WORK/exit-code" "Z:$program")
+  fi
   case $kind in
     wine)
       # A private prefix's server is ended with the test.
       E2E_WINE_PREFIX=${WINEPREFIX:-}
-      WINEDEBUG=-all wine "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
+      WINEDEBUG=-all wine "${run[@]}" >"$E2E_WORK/intro.log" 2>&1 & ;;
     wine64)
       E2E_WINE_PREFIX=${ZEM_WINE64_PREFIX:-}
-      WINEDEBUG=-all "$E2E_WINE64" "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
+      WINEDEBUG=-all "$E2E_WINE64" "${run[@]}" >"$E2E_WORK/intro.log" 2>&1 & ;;
     *)
       "$program" >"$E2E_WORK/intro.log" 2>&1 & ;;
   esac
@@ -118,6 +150,10 @@ e2e_wait_exit() {
   wait "$E2E_INTRO_PID"
   E2E_STATUS=$?
   E2E_INTRO_PID=
+  if [ -s "$E2E_WORK/exit-code" ]; then
+    echo "intro's loader ended with status $E2E_STATUS"
+    E2E_STATUS=$(tr -d '\r\n' <"$E2E_WORK/exit-code")
+  fi
   echo "intro ended with status $E2E_STATUS"
 }
 

@@ -31,6 +31,7 @@ done
 work=$E2E_WORK
 # ZEM_E2E_KEEP=DIR keeps the screenshots and the sound for a look.
 keep_and_clean_up() {
+  end_sampler
   if [[ -n ${ZEM_E2E_KEEP:-} ]]; then
     mkdir -p "$ZEM_E2E_KEEP" && cp "$work"/*.ppm "$work"/audio.raw "$work"/checks.log "$ZEM_E2E_KEEP" 2>/dev/null
   fi
@@ -49,17 +50,8 @@ audio=$work/audio.raw
 if [[ $mode == native ]]; then
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio LIBGL_ALWAYS_SOFTWARE=1
 else
-  # Wine runs in a prefix of its own, made afresh for this run unless one is
-  # given: a shared prefix's server may be ended by other programs' tests.
+  # Wine runs in a prefix of the test's own (e2e_own_prefix).
   export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-  if [[ $mode == wine ]]; then
-    export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-    prefix=$WINEPREFIX
-  else
-    export ZEM_WINE64_PREFIX=${ZEM_WINE64_PREFIX:-$work/prefix}
-    prefix=$ZEM_WINE64_PREFIX
-  fi
-  bash "$E2E_HERE/../../cmake/wine_prefix.sh" "$mode" "$prefix" || fail "cannot make a wine prefix at $prefix"
   mkdir -p "$work/home"
   cat >"$work/home/.asoundrc" <<ASOUND
 pcm.!default {
@@ -104,37 +96,99 @@ looks() {
   shoot "$1" && shows "$1" "$1"
 }
 
-# The opening, watched until the lines arrive at the edges. A look counts
-# for the opening when the sound device, opened as the show's set-up ends,
-# had begun to write before it and the screenshot shows the lines not yet
-# arrived; the sound written until then must be silence. A frame time is
-# used unclamped, so on a slow machine the opening can be short: it is
-# watched as closely as screenshots allow. Returns 2 when the lines arrived
-# before the opening was seen.
+# The opening, watched until the lines arrive at the edges. The sound
+# written until the lines arrive must be silence: the music starts in the
+# update that brings them there. The screen is a frame behind the show's
+# updates (a frame runs its updates, then draws and shows the result), and
+# under load a frame is long, so a screenshot of the opening taken just
+# after reading the sound's length does not show that the music had not
+# started when the length was read. A frame shown after that screenshot
+# does: every update before the length was read had run by the time that
+# frame was drawn, and a frame drawn after the update that started the
+# music shows the lines arrived. So a length counts as silence when a later
+# screenshot, differing from the one taken just after the length was read,
+# shows the opening; and the sound device, opened as the show's set-up
+# ends, must have begun to write. A frame time is used unclamped, so on a
+# slow machine the opening can be short: the looks are taken as fast as
+# screenshots allow, by a sampler of their own (each a length, then a
+# screenshot; a screenshot that shows the same as the one before is not
+# kept twice), while this shell judges the newest until the lines have
+# arrived (watch_opening); later the looks are judged back from there, for
+# the latest length seen to be silence (vouch_opening, which returns 2 when
+# there is none).
 silent_bytes=0
 opening_frames=0
+sampler=
+sampled=$work/sampled
+# sample: appends "LENGTH FILE" to $sampled/index for each look, until
+# end_sampler asks it to stop.
+sample() {
+  local i=0 size kept=
+  while [[ ! -e $sampled/stop ]]; do
+    i=$((i + 1))
+    size=$(stat -c %s "$audio")
+    import -window root -crop 800x600+$wx+$wy +repage -depth 8 "$sampled/$i.ppm" 2>/dev/null || continue
+    if [[ -n $kept ]] && cmp -s "$sampled/$kept" "$sampled/$i.ppm"; then
+      rm -f "$sampled/$i.ppm"
+    else
+      kept=$i.ppm
+    fi
+    echo "$size $kept" >>"$sampled/index"
+  done
+}
+end_sampler() {
+  [[ -n $sampler ]] || return 0
+  : >"$sampled/stop"
+  wait "$sampler" 2>/dev/null
+  sampler=
+}
+# judge FILE: which of the opening, its lines apart and the lines arrived
+# the look FILE shows, between spaces.
+judge() { echo " $(python3 "$check" opening,parting,arrived "$sampled/$1" 2>>"$work/checks.log") "; }
 watch_opening() {
-  local deadline=$((SECONDS + 120)) size seen
+  local deadline=$((SECONDS + 120)) newest
   silent_bytes=0
   opening_frames=0
-  # One look at each screenshot names every moment it shows, so the loop
-  # comes round as often as it can.
-  while ((SECONDS < deadline)); do
+  rm -rf "$sampled"
+  mkdir "$sampled"
+  : >"$sampled/index"
+  sample &
+  sampler=$!
+  while :; do
+    ((SECONDS < deadline)) || fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
     e2e_intro_running || fail "the program ended on its own"
-    size=$(stat -c %s "$audio")
-    shoot watch
-    seen=" $(python3 "$check" opening,parting,arrived "$work/watch.ppm" 2>>"$work/checks.log") "
-    if [[ $seen == *" arrived "* ]]; then
-      ((opening_frames > 0)) && return 0
-      return 2
-    fi
-    if [[ $seen == *" opening "* ]] && ((size > 0)); then
-      silent_bytes=$size
-      opening_frames=$((opening_frames + 1))
-      [[ $seen == *" parting "* ]] && cp "$work/watch.ppm" "$work/opening.ppm"
+    newest=$(tail -n 1 "$sampled/index" | cut -d' ' -f2)
+    if [[ -z $newest ]]; then
+      sleep 0.1
+    elif python3 "$check" arrived "$sampled/$newest" 2>>"$work/checks.log"; then
+      break
     fi
   done
-  fail "the lines never arrived at the edges (see $(tail -1 "$work/checks.log"))"
+  end_sampler
+}
+# vouch_opening: judges the looks that watch_opening took. A look that
+# shows another frame than the look before it vouches for that look's
+# length when it shows the opening. The latest such length is wanted: the
+# looks are judged from the last back to the first that shows the opening.
+vouch_opening() {
+  local lines i file seen before before_size
+  mapfile -t lines <"$sampled/index"
+  for ((i = ${#lines[@]} - 1; i > 0; i--)); do
+    read -r _ file <<<"${lines[i]}"
+    read -r before_size before <<<"${lines[i - 1]}"
+    [[ $file == "$before" ]] && continue
+    seen=$(judge "$file")
+    [[ $seen == *" arrived "* ]] && continue
+    if [[ $seen == *" opening "* ]] && ((before_size > 0)); then
+      silent_bytes=$before_size
+      opening_frames=1
+      [[ $seen == *" parting "* ]] && cp "$sampled/$file" "$work/opening.ppm"
+    fi
+    break
+  done
+  echo "the opening: ${#lines[@]} looks, $(find "$sampled" -name '*.ppm' | wc -l) frames apart; the latest length seen silent: $silent_bytes bytes"
+  ((opening_frames > 0)) && return 0
+  return 2
 }
 
 # The show's clock follows its frames, so on a busy machine slow first
@@ -142,14 +196,15 @@ watch_opening() {
 # program is ended and started again, a few times at most.
 for try in 1 2 3; do
   start_and_answer
-  watch_opening && break
+  watch_opening
+  # The reveal, red-orange tiles, comes as the lines arrive and lasts a few
+  # seconds: it is looked for before the looks at the opening are judged.
+  e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
+  vouch_opening && break
   ((try < 3)) || fail "the opening was never seen after the show's set-up in three starts"
   echo "the opening went by unseen (try $try): starting again"
   e2e_end_intro
 done
-
-# The reveal: red-orange tiles.
-e2e_poll 120 looks reveal || fail "no glowing tiles were seen ($(tail -1 "$work/checks.log"))"
 
 # The held page on its grain.
 e2e_poll 240 looks hold || fail "no held page was seen ($(tail -1 "$work/checks.log"))"

@@ -22,14 +22,16 @@ here=$(dirname "$0")
 [ $# -eq 3 ] || { echo "usage: $0 wine|wine64 ZEM.EXE SCENARIO" >&2; exit 2; }
 kind=$1 program=$2 scenario=$3
 
-# reg ARG...: the registry tool in the intro's prefix; the server is let go
-# afterwards, so the change is on disk before the intro starts.
+# reg ARG...: the registry tool in the test's own prefix (e2e_own_prefix);
+# the server is let go afterwards, so the change is on disk before the
+# intro starts.
 reg() {
+  e2e_own_prefix "$kind"
   if [ "$kind" = wine64 ]; then
-    WINEDEBUG=-all WINEPREFIX=${ZEM_WINE64_PREFIX:-$HOME/.wine64-zem} "$E2E_WINE64" reg "$@" >/dev/null 2>&1
-    WINEPREFIX=${ZEM_WINE64_PREFIX:-$HOME/.wine64-zem} wineserver -w
+    WINEDEBUG=-all "$E2E_WINE64" reg "$@" >"$E2E_WORK/reg.log" 2>&1 || e2e_fail "reg $*: $(cat "$E2E_WORK/reg.log")"
+    WINEPREFIX=$ZEM_WINE64_PREFIX wineserver -w
   else
-    WINEDEBUG=-all wine reg "$@" >/dev/null 2>&1
+    WINEDEBUG=-all wine reg "$@" >"$E2E_WORK/reg.log" 2>&1 || e2e_fail "reg $*: $(cat "$E2E_WORK/reg.log")"
     wineserver -w
   fi
 }
@@ -89,8 +91,8 @@ case $scenario in
     see_letterbox "$id"
     end_with_escape "$id" ;;
   scaled)
+    # In the test's own prefix: nothing to restore.
     set_scale 144
-    trap 'set_scale 96; e2e_cleanup' EXIT
     run_windowed 1600x1200 640
     [ "$w $h" = "1200 900" ] || e2e_fail "client area is $w x $h, not 1200 x 900"
     e2e_take_keys "$id" 60 || e2e_fail "the window never took the keyboard"

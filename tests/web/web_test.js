@@ -370,21 +370,28 @@ test('The stage\'s context lost for a second during the opening, the reveal and 
     const framesBefore = await frameCount(page);
     await loseGraphics(page);
     const soundAtLoss = await soundMade();
+    // Lost for a second at least, and until the frames have gone on, and
+    // the sound with them: on a loaded machine a frame can take seconds.
     await sleep(1000);
-    // While the context was lost the frames went on, and the sound with them.
-    expect((await frameCount(page)) > framesBefore, `(${moment}) no frame went by while the context was lost`);
-    expect((await soundMade()) > soundAtLoss, `(${moment}) no sound was made while the context was lost`);
+    await waitUntil(`(${moment}) no frame went by while the context was lost`, 60,
+      async () => (await frameCount(page)) > framesBefore);
+    await waitUntil(`(${moment}) no sound was made while the context was lost`, 60,
+      async () => (await soundMade()) > soundAtLoss);
     await page.evaluate(() => window.zemLoser.restoreContext());
-    // Two looks a second apart once it is back: the show is drawn, and moves.
+    // Once it is back the show is drawn, and, a second or more later (the
+    // next frame may take longer), moves on without going black.
     let first = null;
     await waitUntil(`(${moment}) the stage stayed black after the context came back`, 60, async () => {
       first = await snap(page, 'restored-1');
       return litPixels(first) > 150;
     });
     await sleep(1000);
-    const second = await snap(page, 'restored-2');
-    expect(litPixels(second) > 150, `(${moment}) the stage went black a second after the context came back`);
-    expect(!fs.readFileSync(first).equals(fs.readFileSync(second)), `(${moment}) the stage stood still after the context came back`);
+    let second = null;
+    await waitUntil(`(${moment}) the stage stood still after the context came back`, 60, async () => {
+      second = await snap(page, 'restored-2');
+      return !fs.readFileSync(first).equals(fs.readFileSync(second));
+    });
+    expect(litPixels(second) > 150, `(${moment}) the stage went black after the context came back`);
     expect((await statusText(page)) === '', `(${moment}) the page says "${await statusText(page)}"`);
     expect(errors.length === 0, `(${moment}) the page failed: ${errors.join('; ')}`);
     await page.close();
