@@ -362,6 +362,27 @@ size_t FindMatches(MatchFinder &mf, size_t pos, size_t limit, Match *found) {
   return count;
 }
 
+// The matches of every position, found once in order (the stretches
+// overlap), up to the input's end or the longest length.
+struct MatchCache {
+  MatchFinder finder;
+  std::vector<size_t> first;  // where each position's matches begin in all
+  std::vector<Match> all;
+  std::vector<Match> found;
+  size_t searched = 0;
+};
+
+const Match *MatchesAt(MatchCache &cache, size_t pos, size_t &count) {
+  for (; cache.searched <= pos; cache.searched++) {
+    size_t limit = std::min<size_t>(ZEM_MATCH_MAX, cache.finder.size - cache.searched);
+    size_t n = FindMatches(cache.finder, cache.searched, limit, cache.found.data());
+    cache.all.insert(cache.all.end(), cache.found.begin(), cache.found.begin() + static_cast<std::ptrdiff_t>(n));
+    cache.first[cache.searched + 1] = cache.all.size();
+  }
+  count = cache.first[pos + 1] - cache.first[pos];
+  return cache.all.data() + cache.first[pos];
+}
+
 // ----------------------------------------------------------------------------
 // The packets, as the encoder writes them
 
@@ -420,13 +441,17 @@ void PutMatch(Encoder &e, uint32_t length, uint32_t distance) {
 // one of the last four distances or a new match, at the model's prices as
 // the stretch begins), each position remembering the distances and state of
 // its cheapest way there; the cheapest way to the stretch's end is then
-// written, which moves the model on for the next stretch.
+// written up to the first packet that ends past half the stretch,
+// which moves the model on, and the next stretch starts there: the
+// prices stay close to the model's as it learns, and no packet is cut short
+// by a stretch's end but the input's.
 
-// Long enough that few matches are cut at its end, short enough that the
-// prices stay close to the model's as it learns.
-constexpr size_t StretchLength = 4096;
+constexpr size_t StretchLength = 2048;
+constexpr size_t StretchWritten = StretchLength / 2;
 
-enum PacketKind : uint8_t { Literal, Repeat, NewMatch };
+// A literal then the last distance again is a way of its own, so that the
+// distance is not lost when another way reaches the literal's end.
+enum PacketKind : uint8_t { Literal, Repeat, NewMatch, LiteralThenRepeat };
 
 struct Node {
   uint64_t cost;
@@ -454,9 +479,9 @@ bool Reach(Node &to, const Node &at, uint64_t cost, uint32_t from, PacketKind ki
   return true;
 }
 
-void ParseStretch(Encoder &e, MatchFinder &mf, size_t start, size_t end, std::vector<Node> &nodes,
-                  std::vector<Match> &found) {
-  const uint8_t *data = mf.data;
+// Returns the position after the last packet written.
+size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, std::vector<Node> &nodes) {
+  const uint8_t *data = matches.finder.data;
   const ZemModel &m = *e.model;
   PriceCache prices;
   TakePrices(prices, m);
@@ -471,7 +496,8 @@ void ParseStretch(Encoder &e, MatchFinder &mf, size_t start, size_t end, std::ve
     const Node &at = nodes[i];
     unsigned state = at.state;
     size_t limit = std::min<size_t>(ZEM_MATCH_MAX, end - pos);
-    size_t count = FindMatches(mf, pos, limit, found.data());
+    size_t count;
+    const Match *found = MatchesAt(matches, pos, count);
     // A literal.
     {
       unsigned context = pos ? data[pos - 1] >> ZEM_LITERAL_CONTEXT_SHIFT : 0;
@@ -481,6 +507,18 @@ void ParseStretch(Encoder &e, MatchFinder &mf, size_t start, size_t end, std::ve
       else
         price += TreePrice(m.literal[context], 8, data[pos]);
       Reach(nodes[i + 1], at, at.cost + price, static_cast<uint32_t>(i), Literal, 1, ZEM_STATE_LITERAL);
+      // and the last distance again after it, as far as it reaches.
+      uint32_t distance = at.repeats[0];
+      if (distance && distance <= pos && limit > ZEM_MATCH_MIN && data[pos] != data[pos - distance]) {
+        uint32_t length = MatchLength(data, limit - 1, pos + 1, pos + 1 - distance);
+        if (length >= ZEM_MATCH_MIN) {
+          uint64_t cost = at.cost + price + BitPrice(m.isMatch[ZEM_STATE_LITERAL], 1) +
+                          BitPrice(m.isRepeat[ZEM_STATE_LITERAL], 1) + RepeatChoicePrice(m, ZEM_STATE_LITERAL, 0) +
+                          prices.repeatLength[length];
+          Reach(nodes[i + 1 + length], at, cost, static_cast<uint32_t>(i), LiteralThenRepeat, length,
+                ZEM_STATE_REPEAT);
+        }
+      }
     }
     uint32_t matchPrice = BitPrice(m.isMatch[state], 1);
     // The last four distances, every length they reach.
@@ -504,12 +542,13 @@ void ParseStretch(Encoder &e, MatchFinder &mf, size_t start, size_t end, std::ve
     // New matches, every length up to each one's, at its nearest distance.
     uint64_t base = at.cost + matchPrice + BitPrice(m.isRepeat[state], 0);
     uint32_t shorter = ZEM_MATCH_MIN - 1;
-    for (size_t k = 0; k < count; k++) {
+    for (size_t k = 0; k < count && shorter < limit; k++) {
       const Match &match = found[k];
+      uint32_t longest = std::min<uint32_t>(match.length, static_cast<uint32_t>(limit));
       uint32_t distance = match.distance - 1;
       uint32_t extra = DistanceExtraPrice(m, distance);
       uint32_t slot = DistanceSlot(distance);
-      for (uint32_t l = shorter + 1; l <= match.length; l++) {
+      for (uint32_t l = shorter + 1; l <= longest; l++) {
         Node &to = nodes[i + l];
         uint64_t cost = base + prices.matchLength[l] + prices.slot[SlotContext(l)][slot] + extra;
         if (Reach(to, at, cost, static_cast<uint32_t>(i), NewMatch, l, ZEM_STATE_MATCH)) {
@@ -519,23 +558,30 @@ void ParseStretch(Encoder &e, MatchFinder &mf, size_t start, size_t end, std::ve
           to.repeats[0] = match.distance;
         }
       }
-      shorter = match.length;
+      shorter = longest;
     }
   }
   // Back from the end, then forward through the packets found.
   std::vector<uint32_t> path;
   for (size_t i = span; i > 0; i = nodes[i].from)
     path.push_back(static_cast<uint32_t>(i));
-  for (size_t k = path.size(); k-- > 0;) {
+  size_t written = start;
+  for (size_t k = path.size(); k-- > 0 && written < start + StretchWritten;) {
     const Node &n = nodes[path[k]];
     size_t pos = start + n.from;
-    if (n.kind == Literal)
+    if (n.kind == Literal) {
       PutLiteral(e, data, pos);
-    else if (n.kind == Repeat)
+    } else if (n.kind == LiteralThenRepeat) {
+      PutLiteral(e, data, pos);
+      PutRepeat(e, 0, n.length);
+    } else if (n.kind == Repeat) {
       PutRepeat(e, n.which, n.length);
-    else
+    } else {
       PutMatch(e, n.length, n.distance);
+    }
+    written = start + path[k];
   }
+  return written;
 }
 
 }  // namespace
@@ -544,12 +590,14 @@ std::vector<uint8_t> PackStream(const uint8_t *data, size_t size) {
   Encoder e;
   e.model = std::make_unique<ZemModel>();
   ZemResetModel(e.model.get());
-  MatchFinder mf{data, size, std::vector<int64_t>(size_t{1} << HashBits, -1), std::vector<int64_t>(size, -1),
-                 std::vector<int64_t>(size_t{1} << 16, -1)};
+  MatchCache matches{{data, size, std::vector<int64_t>(size_t{1} << HashBits, -1), std::vector<int64_t>(size, -1),
+                      std::vector<int64_t>(size_t{1} << 16, -1)},
+                     std::vector<size_t>(size + 1, 0),
+                     {},
+                     std::vector<Match>(ZEM_MATCH_MAX + 2)};
   std::vector<Node> nodes(StretchLength + 1);
-  std::vector<Match> found(ZEM_MATCH_MAX + 2);
-  for (size_t start = 0; start < size; start += StretchLength)
-    ParseStretch(e, mf, start, std::min(size, start + StretchLength), nodes, found);
+  for (size_t start = 0; start < size;)
+    start = ParseStretch(e, matches, start, std::min(size, start + StretchLength), nodes);
   Flush(e.rc);
   return e.rc.out;
 }
