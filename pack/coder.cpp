@@ -449,15 +449,17 @@ void PutMatch(Encoder &e, uint32_t length, uint32_t distance) {
 constexpr size_t StretchLength = 2048;
 constexpr size_t StretchWritten = StretchLength / 2;
 
-// A literal then the last distance again is a way of its own, so that the
+// A literal then the last distance again is a way of its own, as is a whole
+// match or repeat then a literal and its distance again, so that the
 // distance is not lost when another way reaches the literal's end.
-enum PacketKind : uint8_t { Literal, Repeat, NewMatch, LiteralThenRepeat };
+enum PacketKind : uint8_t { Literal, Repeat, NewMatch, LiteralThenRepeat, RepeatThenRepeat, NewMatchThenRepeat };
 
 struct Node {
   uint64_t cost;
   uint32_t from;      // the position the packet starts at
   uint32_t length;    // of the packet
   uint32_t distance;  // a new match's
+  uint32_t first;     // the length of a match or repeat before a literal
   PacketKind kind;
   uint8_t which;      // a repeat's
   uint8_t state;
@@ -477,6 +479,26 @@ bool Reach(Node &to, const Node &at, uint64_t cost, uint32_t from, PacketKind ki
   to.state = static_cast<uint8_t>(state);
   std::copy(at.repeats, at.repeats + ZEM_REPEATS, to.repeats);
   return true;
+}
+
+// After a match or repeat of distance that ends at pos: a literal, then
+// the same distance again as far as it reaches; 0 when it reaches too little.
+uint32_t RepeatAfterLiteral(const uint8_t *data, size_t pos, size_t end, uint32_t distance) {
+  if (pos + 1 + ZEM_MATCH_MIN > end)
+    return 0;
+  uint32_t length =
+      MatchLength(data, std::min<size_t>(ZEM_MATCH_MAX, end - pos - 1), pos + 1, pos + 1 - distance);
+  return length >= ZEM_MATCH_MIN ? length : 0;
+}
+
+// The price of that literal and repeat, after a packet that left state.
+uint64_t LiteralThenRepeatPrice(const ZemModel &m, const PriceCache &prices, unsigned state, const uint8_t *data,
+                                size_t pos, uint32_t distance, uint32_t length) {
+  unsigned context = data[pos - 1] >> ZEM_LITERAL_CONTEXT_SHIFT;
+  return BitPrice(m.isMatch[state], 0) +
+         MatchedLiteralPrice(m.literal[context], data[pos], data[pos - distance]) +
+         BitPrice(m.isMatch[ZEM_STATE_LITERAL], 1) + BitPrice(m.isRepeat[ZEM_STATE_LITERAL], 1) +
+         RepeatChoicePrice(m, ZEM_STATE_LITERAL, 0) + prices.repeatLength[length];
 }
 
 // Returns the position after the last packet written.
@@ -538,6 +560,20 @@ size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, s
           to.repeats[0] = chosen;
         }
       }
+      uint32_t again = length < ZEM_MATCH_MAX && length >= ZEM_MATCH_MIN
+                           ? RepeatAfterLiteral(data, pos + length, end, distance) : 0;
+      if (again) {
+        uint64_t cost = base + prices.repeatLength[length] +
+                        LiteralThenRepeatPrice(m, prices, ZEM_STATE_REPEAT, data, pos + length, distance, again);
+        Node &to = nodes[i + length + 1 + again];
+        if (Reach(to, at, cost, static_cast<uint32_t>(i), RepeatThenRepeat, again, ZEM_STATE_REPEAT)) {
+          to.which = static_cast<uint8_t>(which);
+          to.first = length;
+          for (unsigned k = which; k > 0; k--)
+            to.repeats[k] = to.repeats[k - 1];
+          to.repeats[0] = distance;
+        }
+      }
     }
     // New matches, every length up to each one's, at its nearest distance.
     uint64_t base = at.cost + matchPrice + BitPrice(m.isRepeat[state], 0);
@@ -553,6 +589,20 @@ size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, s
         uint64_t cost = base + prices.matchLength[l] + prices.slot[SlotContext(l)][slot] + extra;
         if (Reach(to, at, cost, static_cast<uint32_t>(i), NewMatch, l, ZEM_STATE_MATCH)) {
           to.distance = match.distance;
+          for (unsigned r = ZEM_REPEATS - 1; r > 0; r--)
+            to.repeats[r] = to.repeats[r - 1];
+          to.repeats[0] = match.distance;
+        }
+      }
+      uint32_t again = longest == match.length && longest < ZEM_MATCH_MAX
+                           ? RepeatAfterLiteral(data, pos + longest, end, match.distance) : 0;
+      if (again) {
+        uint64_t cost = base + prices.matchLength[longest] + prices.slot[SlotContext(longest)][slot] + extra +
+                        LiteralThenRepeatPrice(m, prices, ZEM_STATE_MATCH, data, pos + longest, match.distance, again);
+        Node &to = nodes[i + longest + 1 + again];
+        if (Reach(to, at, cost, static_cast<uint32_t>(i), NewMatchThenRepeat, again, ZEM_STATE_REPEAT)) {
+          to.distance = match.distance;
+          to.first = longest;
           for (unsigned r = ZEM_REPEATS - 1; r > 0; r--)
             to.repeats[r] = to.repeats[r - 1];
           to.repeats[0] = match.distance;
@@ -576,8 +626,15 @@ size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, s
       PutRepeat(e, 0, n.length);
     } else if (n.kind == Repeat) {
       PutRepeat(e, n.which, n.length);
-    } else {
+    } else if (n.kind == NewMatch) {
       PutMatch(e, n.length, n.distance);
+    } else {
+      if (n.kind == RepeatThenRepeat)
+        PutRepeat(e, n.which, n.first);
+      else
+        PutMatch(e, n.first, n.distance);
+      PutLiteral(e, data, pos + n.first);
+      PutRepeat(e, 0, n.length);
     }
     written = start + path[k];
   }
