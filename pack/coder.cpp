@@ -288,8 +288,8 @@ constexpr uint32_t NiceLength = ZEM_MATCH_MAX;
 constexpr size_t PairReach = 1u << 8;
 
 struct MatchFinder {
-  const uint8_t *data;
-  size_t size;
+  const uint8_t *data = nullptr;
+  size_t size = 0;
   std::vector<int64_t> head;
   std::vector<int64_t> previous;
   std::vector<int64_t> pair;
@@ -647,14 +647,18 @@ std::vector<uint8_t> PackStream(const uint8_t *data, size_t size) {
   Encoder e;
   e.model = std::make_unique<ZemModel>();
   ZemResetModel(e.model.get());
-  MatchCache matches{{data, size, std::vector<int64_t>(size_t{1} << HashBits, -1), std::vector<int64_t>(size, -1),
-                      std::vector<int64_t>(size_t{1} << 16, -1)},
-                     std::vector<size_t>(size + 1, 0),
-                     {},
-                     std::vector<Match>(ZEM_MATCH_MAX + 2)};
+  auto matches = std::make_unique<MatchCache>();
+  MatchFinder &mf = matches->finder;
+  mf.data = data;
+  mf.size = size;
+  mf.head.assign(size_t{1} << HashBits, -1);
+  mf.previous.assign(size, -1);
+  mf.pair.assign(size_t{1} << 16, -1);
+  matches->first.assign(size + 1, 0);
+  matches->found.resize(ZEM_MATCH_MAX + 2);
   std::vector<Node> nodes(StretchLength + 1);
   for (size_t start = 0; start < size;)
-    start = ParseStretch(e, matches, start, std::min(size, start + StretchLength), nodes);
+    start = ParseStretch(e, *matches, start, std::min(size, start + StretchLength), nodes);
   Flush(e.rc);
   return e.rc.out;
 }
