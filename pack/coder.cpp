@@ -372,6 +372,13 @@ struct MatchCache {
   size_t searched = 0;
 };
 
+// Positions inside a long match taken without a parse are entered in the
+// chains but never searched.
+void SkipMatches(MatchCache &cache, size_t end) {
+  for (; cache.searched < end; cache.searched++)
+    cache.first[cache.searched + 1] = cache.all.size();
+}
+
 const Match *MatchesAt(MatchCache &cache, size_t pos, size_t &count) {
   for (; cache.searched <= pos; cache.searched++) {
     size_t limit = std::min<size_t>(ZEM_MATCH_MAX, cache.finder.size - cache.searched);
@@ -448,6 +455,9 @@ void PutMatch(Encoder &e, uint32_t length, uint32_t distance) {
 
 constexpr size_t StretchLength = 2048;
 constexpr size_t StretchWritten = StretchLength / 2;
+// A match as long as a packet can be is taken without a parse: runs of
+// zeros, the bulk of an image, then cost no parse at all.
+constexpr uint32_t LongEnough = ZEM_MATCH_MAX;
 
 // A literal then the last distance again is a way of its own, as is a whole
 // match or repeat then a literal and its distance again, so that the
@@ -501,6 +511,39 @@ uint64_t LiteralThenRepeatPrice(const ZemModel &m, const PriceCache &prices, uns
          RepeatChoicePrice(m, ZEM_STATE_LITERAL, 0) + prices.repeatLength[length];
 }
 
+// Writes the cheapest way to nodes[span], from its first packet up to the
+// first that ends at or past stop; returns the position after it.
+size_t WritePath(Encoder &e, const uint8_t *data, size_t start, const std::vector<Node> &nodes, size_t span,
+                 size_t stop) {
+  std::vector<uint32_t> path;
+  for (size_t i = span; i > 0; i = nodes[i].from)
+    path.push_back(static_cast<uint32_t>(i));
+  size_t written = start;
+  for (size_t k = path.size(); k-- > 0 && written < stop;) {
+    const Node &n = nodes[path[k]];
+    size_t pos = start + n.from;
+    if (n.kind == Literal) {
+      PutLiteral(e, data, pos);
+    } else if (n.kind == LiteralThenRepeat) {
+      PutLiteral(e, data, pos);
+      PutRepeat(e, 0, n.length);
+    } else if (n.kind == Repeat) {
+      PutRepeat(e, n.which, n.length);
+    } else if (n.kind == NewMatch) {
+      PutMatch(e, n.length, n.distance);
+    } else {
+      if (n.kind == RepeatThenRepeat)
+        PutRepeat(e, n.which, n.first);
+      else
+        PutMatch(e, n.first, n.distance);
+      PutLiteral(e, data, pos + n.first);
+      PutRepeat(e, 0, n.length);
+    }
+    written = start + path[k];
+  }
+  return written;
+}
+
 // Returns the position after the last packet written.
 size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, std::vector<Node> &nodes) {
   const uint8_t *data = matches.finder.data;
@@ -520,6 +563,32 @@ size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, s
     size_t limit = std::min<size_t>(ZEM_MATCH_MAX, end - pos);
     size_t count;
     const Match *found = MatchesAt(matches, pos, count);
+    // A match LongEnough is taken as it is, after the cheapest way to it.
+    {
+      size_t whole = std::min<size_t>(ZEM_MATCH_MAX, matches.finder.size - pos);
+      uint32_t longest = count ? found[count - 1].length : 0;
+      unsigned which = ZEM_REPEATS;
+      uint32_t repeatLength = 0;
+      for (unsigned r = 0; r < ZEM_REPEATS; r++) {
+        uint32_t distance = at.repeats[r];
+        uint32_t length = distance && distance <= pos ? MatchLength(data, whole, pos, pos - distance) : 0;
+        if (length > repeatLength) {
+          repeatLength = length;
+          which = r;
+        }
+      }
+      if (std::max(longest, repeatLength) >= LongEnough) {
+        WritePath(e, data, start, nodes, i, pos);
+        if (repeatLength + 1 >= longest) {
+          PutRepeat(e, which, repeatLength);
+          longest = repeatLength;
+        } else {
+          PutMatch(e, longest, found[count - 1].distance);
+        }
+        SkipMatches(matches, pos + longest);
+        return pos + longest;
+      }
+    }
     // A literal.
     {
       unsigned context = pos ? data[pos - 1] >> ZEM_LITERAL_CONTEXT_SHIFT : 0;
@@ -611,34 +680,7 @@ size_t ParseStretch(Encoder &e, MatchCache &matches, size_t start, size_t end, s
       shorter = longest;
     }
   }
-  // Back from the end, then forward through the packets found.
-  std::vector<uint32_t> path;
-  for (size_t i = span; i > 0; i = nodes[i].from)
-    path.push_back(static_cast<uint32_t>(i));
-  size_t written = start;
-  for (size_t k = path.size(); k-- > 0 && written < start + StretchWritten;) {
-    const Node &n = nodes[path[k]];
-    size_t pos = start + n.from;
-    if (n.kind == Literal) {
-      PutLiteral(e, data, pos);
-    } else if (n.kind == LiteralThenRepeat) {
-      PutLiteral(e, data, pos);
-      PutRepeat(e, 0, n.length);
-    } else if (n.kind == Repeat) {
-      PutRepeat(e, n.which, n.length);
-    } else if (n.kind == NewMatch) {
-      PutMatch(e, n.length, n.distance);
-    } else {
-      if (n.kind == RepeatThenRepeat)
-        PutRepeat(e, n.which, n.first);
-      else
-        PutMatch(e, n.first, n.distance);
-      PutLiteral(e, data, pos + n.first);
-      PutRepeat(e, 0, n.length);
-    }
-    written = start + path[k];
-  }
-  return written;
+  return WritePath(e, data, start, nodes, span, start + StretchWritten);
 }
 
 }  // namespace
