@@ -448,13 +448,14 @@ void PutMatch(Encoder &e, uint32_t length, uint32_t distance) {
 // one of the last four distances or a new match, at the model's prices as
 // the stretch begins), each position remembering the distances and state of
 // its cheapest way there; the cheapest way to the stretch's end is then
-// written up to the first packet that ends past half the stretch,
+// written up to the first packet that ends past a quarter of the stretch,
 // which moves the model on, and the next stretch starts there: the
 // prices stay close to the model's as it learns, and no packet is cut short
-// by a stretch's end but the input's.
+// by a stretch's end but the input's. (On the intro's images, 512 and a
+// quarter pack smaller than longer stretches or larger shares written.)
 
-constexpr size_t StretchLength = 2048;
-constexpr size_t StretchWritten = StretchLength / 2;
+constexpr size_t StretchLength = 512;
+constexpr size_t StretchWritten = StretchLength / 4;
 // A match as long as a packet can be is taken without a parse: runs of
 // zeros, the bulk of an image, then cost no parse at all.
 constexpr uint32_t LongEnough = ZEM_MATCH_MAX;
