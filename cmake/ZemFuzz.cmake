@@ -111,6 +111,7 @@ function(zem_add_fuzzer name)
     COMMAND ${CMAKE_COMMAND} -DSECONDS=${F_SECONDS} -P ${dir}/${name}.cmake)
   # Each fuzzer is time-boxed: it takes one of ctest's slots, and ctest runs
   # no more tests at once than the machine has cores, so it has a core of its
-  # own for its whole run and tries as many inputs as it would alone.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz PROCESSORS 1)
+  # own for its whole run and tries as many inputs as it would alone. Its
+  # cost is its time box, so it starts before the short tests.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz PROCESSORS 1 COST ${F_SECONDS})
 endfunction()

@@ -37,15 +37,37 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-# run_intro KIND PROGRAM LABEL: answer No, then Escape; the intro must end
-# with status 0.
+# start_intro KIND PROGRAM LABEL: answers No, then Escape, in the
+# background (each run has its own Xvfb and, under wine, its own copy of the
+# prefix and its own server, so several go at once: most of a run is
+# waiting for wine and the windows); finish_intros then judges each, in the
+# order they were started: the intro must end with status 0.
+intro_pids=()
+intro_labels=()
+start_intro() {
+  local log=$work/intro-${#intro_pids[@]}.log
+  bash "$e2e" "$1" "$2" /bin/false escape >"$log" 2>&1 &
+  intro_pids+=($!)
+  intro_labels+=("$3")
+}
+finish_intros() {
+  local i
+  for i in "${!intro_pids[@]}"; do
+    if wait "${intro_pids[$i]}"; then
+      pass "${intro_labels[$i]} runs, answers the question and ends with Escape"
+    else
+      cat "$work/intro-$i.log" >&2
+      fail "${intro_labels[$i]} did not run to a clean end"
+    fi
+  done
+  intro_pids=()
+  intro_labels=()
+  rm -f "$work"/intro-*.log
+}
+# run_intro KIND PROGRAM LABEL: one run, judged at once.
 run_intro() {
-  if bash "$e2e" "$1" "$2" /bin/false escape >"$work/e2e.log" 2>&1; then
-    pass "$3 runs, answers the question and ends with Escape"
-  else
-    cat "$work/e2e.log" >&2
-    fail "$3 did not run to a clean end"
-  fi
+  start_intro "$@"
+  finish_intros
 }
 
 # expect_stripped FILE: no debugging sections left in an ELF or PE file.
@@ -113,23 +135,31 @@ for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greeti
   grep -qF "$text" "$readme" || fail "readme.txt does not say '$text'"
 done
 grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
-# Each in a wine prefix of its own, whose server sees only this test's X
-# screen.
-bash "$source_dir/cmake/wine_prefix.sh" wine64 "$work/wine64" >"$work/prefix.log" 2>&1 ||
-  { cat "$work/prefix.log" >&2; fail "cannot make a 64-bit wine prefix"; }
-for exe in zem64.exe unpacked/zem64.exe; do
-  ZEM_WINE64_PREFIX=$work/wine64 run_intro wine64 "$work/zip/$exe" "$exe from the zip"
-done
-# The 32-bit one where this kernel runs 32-bit programs (wine32's loader is one).
+# Prefixes made here, afresh (the 32-bit one where this kernel runs 32-bit
+# programs: wine32's loader is one); each run then takes a copy of its own,
+# whose server sees only its own X screen. The two are made side by side.
+kinds=(wine64)
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-  bash "$source_dir/cmake/wine_prefix.sh" wine "$work/wine32" >"$work/prefix.log" 2>&1 ||
-    { cat "$work/prefix.log" >&2; fail "cannot make a 32-bit wine prefix"; }
-  for exe in zem.exe unpacked/zem.exe; do
-    WINEPREFIX=$work/wine32 run_intro wine "$work/zip/$exe" "$exe from the zip"
-  done
+  kinds+=(wine)
 else
   echo "skip: zem.exe and unpacked/zem.exe from the zip: this machine cannot run 32-bit programs"
 fi
+for kind in "${kinds[@]}"; do
+  bash "$source_dir/cmake/wine_prefix.sh" $kind "$work/$kind" >"$work/prefix-$kind.log" 2>&1 &
+done
+wait
+for kind in "${kinds[@]}"; do
+  [ -f "$work/$kind/system.reg" ] || { cat "$work/prefix-$kind.log" >&2; fail "cannot make a $kind prefix"; }
+done
+for exe in zem64.exe unpacked/zem64.exe; do
+  ZEM_WINE64_PREFIX=$work/wine64 start_intro wine64 "$work/zip/$exe" "$exe from the zip"
+done
+if [[ " ${kinds[*]} " == *" wine "* ]]; then
+  for exe in zem.exe unpacked/zem.exe; do
+    WINEPREFIX=$work/wine start_intro wine "$work/zip/$exe" "$exe from the zip"
+  done
+fi
+finish_intros
 
 # ---------------------------------------------------------------------------
 echo "== Linux tarball"
