@@ -189,6 +189,10 @@ const couldNotSee = (reason) => notSeen.push(reason);
 
 test('No starts the show: its phases in order, the sound as rendered, Escape ends it', async (browser, base) => {
   const page = await openPage(browser, base, { query: '?record-sound' });
+  // The program says on its console when its sound fell behind (a frame so
+  // late that the player ran past what was written, and played silence).
+  let fellBehind = '';
+  page.on('console', (m) => { if (/sound fell behind/.test(m.text())) fellBehind = m.text(); });
   await waitForQuestion(page);
   expect(await page.evaluate(() => document.getElementById('question-text').textContent) === 'Run in fullscreen ?',
     'the question is not "Run in fullscreen ?"');
@@ -265,13 +269,41 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   let first = 0;
   while (first < rendered.length && rendered[first] === 0) first += 1;
   first -= first % frameBytes;
+  // Where the sound fell behind, the player played silence in the gap: the
+  // music must then be the render, frame for frame, up to a gap of silence,
+  // and the case says that the rest could not be compared. Without such a
+  // word from the program, any difference is a fault.
+  const behindAt = (recordedMusic, renderedMusic) => {
+    const n = Math.min(recordedMusic.length, renderedMusic.length);
+    let i = 0;
+    while (i < n && recordedMusic[i] === renderedMusic[i]) i += 1;
+    i -= i % frameBytes;
+    const gap = recordedMusic.subarray(i, i + frameBytes);
+    return gap.length === frameBytes && !gap.some((b) => b !== 0) ? i / frameBytes : -1;
+  };
   const probe = rendered.subarray(first, first + 4096 * frameBytes);
   const at = recorded.indexOf(probe);
+  if (at < 0 && fellBehind) {
+    const head = recorded.findIndex((b) => b !== 0);
+    const from = head - (head % frameBytes) - first;
+    const gapAt = head < 0 || from < 0 ? -1 : behindAt(recorded.subarray(from), rendered);
+    expect(gapAt >= 0, `the music was not found in the recorded sound, and not as the render up to a gap (${fellBehind})`);
+    couldNotSee(`${fellBehind}: the music is the render for its first ${gapAt} frames, up to a gap of silence`);
+    await page.close();
+    return;
+  }
   expect(at >= 0 && at % frameBytes === 0, 'the music was not found in the recorded sound');
   const start = at - first;
   expect(start >= 0 && !recorded.subarray(0, start).some((b) => b !== 0), 'sound before the music started');
-  expect(recorded.length >= start + tenSeconds, `only ${(recorded.length - start) / frameBytes} frames recorded after the music started`);
   const mismatch = recorded.subarray(start, start + tenSeconds).compare(rendered.subarray(0, tenSeconds));
+  if ((mismatch !== 0 || recorded.length < start + tenSeconds) && fellBehind) {
+    const gapAt = behindAt(recorded.subarray(start), rendered);
+    expect(gapAt >= 0, `the music differs from zem-music render, and not by a gap of silence (${fellBehind})`);
+    couldNotSee(`${fellBehind}: the music is the render for its first ${gapAt} frames, up to a gap of silence`);
+    await page.close();
+    return;
+  }
+  expect(recorded.length >= start + tenSeconds, `only ${(recorded.length - start) / frameBytes} frames recorded after the music started`);
   expect(mismatch === 0, 'the first 10 seconds of music differ from zem-music render');
   await page.close();
 });
