@@ -292,7 +292,7 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     await page.close();
     return;
   }
-  expect(at >= 0 && at % frameBytes === 0, 'the music was not found in the recorded sound');
+  expect(at >= 0 && at % frameBytes === 0, 'the music was not found in the recorded sound (and the program did not say its sound fell behind)');
   const start = at - first;
   expect(start >= 0 && !recorded.subarray(0, start).some((b) => b !== 0), 'sound before the music started');
   const mismatch = recorded.subarray(start, start + tenSeconds).compare(rendered.subarray(0, tenSeconds));
@@ -304,7 +304,7 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
     return;
   }
   expect(recorded.length >= start + tenSeconds, `only ${(recorded.length - start) / frameBytes} frames recorded after the music started`);
-  expect(mismatch === 0, 'the first 10 seconds of music differ from zem-music render');
+  expect(mismatch === 0, 'the first 10 seconds of music differ from zem-music render (and the program did not say its sound fell behind)');
   await page.close();
 });
 
