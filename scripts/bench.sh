@@ -75,7 +75,9 @@ done
 # Prints the build folder for a folder or a revision, building it if need be.
 build_folder() {
   local what=$1
-  if [ -x "$what/tools/zem-capture/zem-capture" ]; then
+  # The web figure alone takes its sites from --web-sites: any build folder
+  # (a web one, say) names its side.
+  if [ -x "$what/tools/zem-capture/zem-capture" ] || { [ "$figures" = web ] && [ -d "$what" ]; }; then
     (cd "$what" && pwd)
     return
   fi
