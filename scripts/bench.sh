@@ -23,8 +23,10 @@
 #   capture-hd  the same at --size 1920x1080
 #   web         tests/web/run_web_tests.sh SITE ZEM-MUSIC --benchmark for the
 #               sites given by --web-sites A_SITE,B_SITE (web preset builds)
-#               and the zem-music of --zem-music: click to first frame and
-#               the frame time median and 99th percentile in Chromium
+#               and the zem-music of --zem-music: click to the first frame
+#               judged as the opening (read back), click to the first frame
+#               of any kind, and the frame time median and 99th percentile
+#               in Chromium
 #
 # Options:
 #   --rounds N          rounds of A and B per figure (default 3)
@@ -73,7 +75,9 @@ done
 # Prints the build folder for a folder or a revision, building it if need be.
 build_folder() {
   local what=$1
-  if [ -x "$what/tools/zem-capture/zem-capture" ]; then
+  # The web figure alone takes its sites from --web-sites: any build folder
+  # (a web one, say) names its side.
+  if [ -x "$what/tools/zem-capture/zem-capture" ] || { [ "$figures" = web ] && [ -d "$what" ]; }; then
     (cd "$what" && pwd)
     return
   fi
@@ -137,7 +141,8 @@ measure() {
     web)
       "$root/tests/web/run_web_tests.sh" "$site" "$zem_music" --benchmark >"$work/out" 2>&1 ||
         fail "the web benchmark failed: $(tail -1 "$work/out")"
-      sed -nE -e 's/^click to first frame: ([0-9.]+) ms/click_to_first_ms=\1/p' \
+      sed -nE -e 's/^click to first opening frame: ([0-9.]+) ms.*/click_to_opening_ms=\1/p' \
+        -e 's/^click to first frame: ([0-9.]+) ms/click_to_first_ms=\1/p' \
         -e 's/.*frame time median ([0-9.]+) ms, 99th percentile ([0-9.]+) ms/median_ms=\1\np99_ms=\2/p' "$work/out"
       ;;
     *) fail "unknown figure $figure (cycle, capture, capture-hd, web)" ;;

@@ -1,13 +1,17 @@
 // glBegin and glEnd, whose vertices are gathered with the current attributes
-// and drawn at glEnd in one call, and glDrawArrays over client arrays. Every
-// draw writes its vertices behind the last one's in one ring of buffer store,
-// so no draw overwrites vertices a draw just before it may still be reading.
+// and drawn at glEnd in one call, and glDrawArrays over client arrays, whose
+// bytes go to the context as they lie. Every draw hands its vertices over as
+// its buffer's whole new store, so the context gives it fresh storage and
+// never waits for, or copies around, the draws still reading the old one;
+// and a draw sends only the uniforms and bindings that changed since the
+// draw before it.
 #include "gfx/fixed/fixed_enums.h"
 #include "gfx/fixed/fixed_gl.h"
 #include "gfx/fixed/fixed_shaders.h"
 #include "gfx/fixed/fixed_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -23,13 +27,11 @@ struct FixedVertex {
 // The largest primitive batch between one glBegin and its glEnd; the show's
 // largest is a few hundred vertices.
 constexpr int GatheredCapacity = 8192;
-// A quad's four vertices become six. glDrawArrays goes in runs of this many.
+// A quad's four vertices become six. Client arrays the context cannot read
+// as they lie are copied here in runs of this many.
 constexpr int DrawnCapacity = GatheredCapacity / 4 * 6;
-// The ring holds a few frames' worth of the show's draws (a page-cycle frame
-// draws about 30,000 vertices); a draw that does not fit starts again at its
-// beginning, whose vertices were drawn frames ago. Its one store is made once:
-// no frame allocates.
-constexpr int RingCapacity = 16 * DrawnCapacity;
+// The widest stride WebGL reads an attribute with.
+constexpr int WidestStride = 255;
 
 FixedVertex Gathered[GatheredCapacity];
 FixedVertex Drawn[DrawnCapacity];
@@ -44,11 +46,45 @@ constexpr unsigned IdleTextureUnit = 1;
 GLuint IdleTexture = 0;
 
 GLuint Program = 0;
-GLuint VertexArray = 0;
-GLuint VertexBuffer = 0;
-// The ring's next free vertex.
-int RingNext = 0;
+// Whether Program has linked: 0 while the context has not said, 1 once it
+// has, -1 when it refused (nothing is drawn in that context).
+int ProgramLinked = 0;
+// The layer's own vertices (glBegin blocks, and client arrays copied into
+// Drawn) in OwnBuffer, read by OwnVertexArray at fixed places; client arrays
+// in ClientBuffer, which ClientVertexArray is pointed into at each draw.
+GLuint OwnVertexArray = 0;
+GLuint OwnBuffer = 0;
+GLuint ClientVertexArray = 0;
+GLuint ClientBuffer = 0;
 FixedUniforms Uniforms;
+
+// What the context holds already. The layer's program, vertex arrays and
+// buffers are the only ones bound in its context, so what it bound last is
+// still bound.
+struct SentState {
+  int programInUse;
+  GLuint vertexArray;
+  GLuint arrayBuffer;
+  // ClientVertexArray's attributes that read an array.
+  int clientArrayOn[4];
+  float modelview[16], projection[16], textureMatrix[16], normalMatrix[9];
+  float lightPosition[4], materialAmbient[4], materialDiffuse[4];
+  int lighting, colorMaterial, texturing, sampler, flatShading;
+};
+SentState Sent;
+// The normal matrix and the modelview it was worked out from.
+float NormalMatrixOf[16];
+float NormalMatrixValue[9];
+
+// A fresh program holds nothing the layer sent: every value is set to one
+// no draw sends (all bits set: a NaN, or -1), so the first draw sends all.
+void ForgetSentState() {
+  std::memset(&Sent, 0xFF, sizeof Sent);
+  Sent.programInUse = 0;
+  Sent.vertexArray = 0;
+  Sent.arrayBuffer = 0;
+  std::memset(NormalMatrixOf, 0xFF, sizeof NormalMatrixOf);
+}
 
 // The client arrays glDrawArrays reads, as glVertexPointer, glColorPointer
 // and glTexCoordPointer gave them: floats only.
@@ -103,38 +139,96 @@ int PrepareDrawn() {
   return count;
 }
 
-void SetUniforms() {
-  glUniformMatrix4fv(Uniforms.modelview, 1, GL_FALSE, CurrentMatrix(MatrixModelview).m);
-  glUniformMatrix4fv(Uniforms.projection, 1, GL_FALSE, CurrentMatrix(MatrixProjection).m);
-  glUniformMatrix4fv(Uniforms.textureMatrix, 1, GL_FALSE, CurrentMatrix(MatrixTexture).m);
-  float normalMatrix[9];
-  NormalMatrix(CurrentMatrix(MatrixModelview), normalMatrix);
-  glUniformMatrix3fv(Uniforms.normalMatrix, 1, GL_FALSE, normalMatrix);
-  glUniform1i(Uniforms.lighting, Pipeline.lighting && Pipeline.light0 ? 1 : 0);
-  glUniform4fv(Uniforms.lightPosition, 1, Pipeline.lightPosition);
-  glUniform4fv(Uniforms.materialAmbient, 1, Pipeline.materialAmbient);
-  glUniform4fv(Uniforms.materialDiffuse, 1, Pipeline.materialDiffuse);
-  glUniform1i(Uniforms.colorMaterial, Pipeline.colorMaterial);
-  const int texturing = Pipeline.texture2D && Pipeline.boundTexture2D != 0 ? 1 : 0;
-  glUniform1i(Uniforms.texturing, texturing);
-  // Untextured draws sample the layer's own unit: WebGL refuses a draw whose
-  // sampler reads a texture the framebuffer is drawing into, used or not.
-  glUniform1i(Uniforms.sampler, texturing ? 0 : static_cast<int>(IdleTextureUnit));
-  glUniform1i(Uniforms.flatShading, Pipeline.flatShading);
+// ---------------------------------------------------------------------------
+// What a draw sends
+// ---------------------------------------------------------------------------
+
+void SendMatrix4(int location, float sent[16], const float value[16]) {
+  if (std::memcmp(sent, value, sizeof(float) * 16) == 0) return;
+  std::memcpy(sent, value, sizeof(float) * 16);
+  glUniformMatrix4fv(location, 1, GL_FALSE, value);
 }
 
-// Draws Drawn[0 ... count) as `mode` from the ring.
+void SendMatrix3(int location, float sent[9], const float value[9]) {
+  if (std::memcmp(sent, value, sizeof(float) * 9) == 0) return;
+  std::memcpy(sent, value, sizeof(float) * 9);
+  glUniformMatrix3fv(location, 1, GL_FALSE, value);
+}
+
+void SendVector4(int location, float sent[4], const float value[4]) {
+  if (std::memcmp(sent, value, sizeof(float) * 4) == 0) return;
+  std::memcpy(sent, value, sizeof(float) * 4);
+  glUniform4fv(location, 1, value);
+}
+
+void SendInt(int location, int& sent, int value) {
+  if (sent == value) return;
+  sent = value;
+  glUniform1i(location, value);
+}
+
+// The program's uniforms from the layer's records; 0 when the program did
+// not link. What only lighting reads (the normal matrix, the light, the
+// material) and what only texturing reads (the texture matrix) waits while
+// that is off: the program keeps what it was last sent, and the draw that
+// turns it on sends the values of the moment.
+int SetUniforms() {
+  if (ProgramLinked == 0) ProgramLinked = FinishFixedProgram(Program, Uniforms) ? 1 : -1;
+  if (ProgramLinked < 0) return 0;
+  if (!Sent.programInUse) {
+    glUseProgram(Program);
+    Sent.programInUse = 1;
+  }
+  const FixedMatrix& modelview = CurrentMatrix(MatrixModelview);
+  SendMatrix4(Uniforms.modelview, Sent.modelview, modelview.m);
+  SendMatrix4(Uniforms.projection, Sent.projection, CurrentMatrix(MatrixProjection).m);
+  const int lighting = Pipeline.lighting && Pipeline.light0 ? 1 : 0;
+  SendInt(Uniforms.lighting, Sent.lighting, lighting);
+  if (lighting) {
+    if (std::memcmp(NormalMatrixOf, modelview.m, sizeof NormalMatrixOf) != 0) {
+      std::memcpy(NormalMatrixOf, modelview.m, sizeof NormalMatrixOf);
+      NormalMatrix(modelview, NormalMatrixValue);
+    }
+    SendMatrix3(Uniforms.normalMatrix, Sent.normalMatrix, NormalMatrixValue);
+    SendVector4(Uniforms.lightPosition, Sent.lightPosition, Pipeline.lightPosition);
+    SendVector4(Uniforms.materialAmbient, Sent.materialAmbient, Pipeline.materialAmbient);
+    SendVector4(Uniforms.materialDiffuse, Sent.materialDiffuse, Pipeline.materialDiffuse);
+    SendInt(Uniforms.colorMaterial, Sent.colorMaterial, Pipeline.colorMaterial);
+  }
+  const int texturing = Pipeline.texture2D && Pipeline.boundTexture2D != 0 ? 1 : 0;
+  SendInt(Uniforms.texturing, Sent.texturing, texturing);
+  // Untextured draws sample the layer's own unit: WebGL refuses a draw whose
+  // sampler reads a texture the framebuffer is drawing into, used or not.
+  SendInt(Uniforms.sampler, Sent.sampler, texturing ? 0 : static_cast<int>(IdleTextureUnit));
+  if (texturing) SendMatrix4(Uniforms.textureMatrix, Sent.textureMatrix, CurrentMatrix(MatrixTexture).m);
+  SendInt(Uniforms.flatShading, Sent.flatShading, Pipeline.flatShading);
+  return 1;
+}
+
+void BindVertexArray(GLuint array) {
+  if (Sent.vertexArray == array) return;
+  Sent.vertexArray = array;
+  glBindVertexArray(array);
+}
+
+void BindArrayBuffer(GLuint buffer) {
+  if (Sent.arrayBuffer == buffer) return;
+  Sent.arrayBuffer = buffer;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+// `bytes` become the buffer's whole store.
+void Upload(GLuint buffer, const void* data, size_t bytes) {
+  BindArrayBuffer(buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+// Draws Drawn[0 ... count) as `mode`.
 void DrawPrepared(unsigned mode, int count) {
-  if (count == 0 || !Program) return;
-  if (RingNext + count > RingCapacity) RingNext = 0;
-  glUseProgram(Program);
-  SetUniforms();
-  glBindVertexArray(VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(FixedVertex) * RingNext),
-                  static_cast<GLsizeiptr>(sizeof(FixedVertex) * count), Drawn);
-  glDrawArrays(mode, RingNext, count);
-  RingNext += count;
+  if (count == 0 || !Program || !SetUniforms()) return;
+  BindVertexArray(OwnVertexArray);
+  Upload(OwnBuffer, Drawn, sizeof(FixedVertex) * count);
+  glDrawArrays(mode, 0, count);
 }
 
 // Element i of a client array as four floats, the missing ones from `fill`.
@@ -164,6 +258,70 @@ ClientArray* ClientArrayOf(unsigned cap) {
   }
 }
 
+// Elements [first, first + count) of the enabled client arrays straight from
+// where they lie: the bytes from the lowest to the highest of them go to the
+// context in one piece, and ClientVertexArray reads each array inside it
+// with its own size and stride. GL fills what an array leaves out as the
+// layer would, (0, 0, 0, 1); an attribute without an array takes the
+// current value. Returns 0, drawing nothing, where the context cannot read
+// the arrays so (a stride WebGL refuses, floats out of line) or where they
+// lie so far apart that the bytes between would outweigh them: those are
+// copied instead.
+int DrawClientArrays(unsigned mode, int first, int count) {
+  struct Attribute {
+    unsigned location;
+    const ClientArray* array;
+    const float* current;
+  };
+  const float normal[4] = {Pipeline.normal[0], Pipeline.normal[1], Pipeline.normal[2], 1.0f};
+  const Attribute attributes[4] = {
+      {AttribPosition, &VertexArrayPointer, nullptr},
+      {AttribNormal, nullptr, normal},
+      {AttribColor, ColorArrayPointer.enabled ? &ColorArrayPointer : nullptr, Pipeline.color},
+      {AttribTexCoord, TexCoordArrayPointer.enabled ? &TexCoordArrayPointer : nullptr, Pipeline.texCoord},
+  };
+  const unsigned char* lowest = nullptr;
+  const unsigned char* highest = nullptr;
+  size_t read = 0;
+  for (const Attribute& attribute : attributes) {
+    const ClientArray* array = attribute.array;
+    if (!array) continue;
+    if (array->stride > WidestStride || array->stride % 4 != 0 ||
+        reinterpret_cast<uintptr_t>(array->pointer) % 4 != 0)
+      return 0;
+    const unsigned char* start = array->pointer + static_cast<size_t>(first) * array->stride;
+    const unsigned char* end = start + static_cast<size_t>(count - 1) * array->stride + sizeof(float) * array->size;
+    if (!lowest || start < lowest) lowest = start;
+    if (!highest || end > highest) highest = end;
+    read += static_cast<size_t>(end - start);
+  }
+  const size_t bytes = static_cast<size_t>(highest - lowest);
+  if (bytes > 2 * read) return 0;
+
+  if (!SetUniforms()) return 1;
+  BindVertexArray(ClientVertexArray);
+  Upload(ClientBuffer, lowest, bytes);
+  for (const Attribute& attribute : attributes) {
+    const unsigned location = attribute.location;
+    const ClientArray* array = attribute.array;
+    const int on = array ? 1 : 0;
+    if (Sent.clientArrayOn[location] != on) {
+      Sent.clientArrayOn[location] = on;
+      if (on) glEnableVertexAttribArray(location);
+      else glDisableVertexAttribArray(location);
+    }
+    if (on) {
+      const size_t offset = static_cast<size_t>(array->pointer + static_cast<size_t>(first) * array->stride - lowest);
+      glVertexAttribPointer(location, array->size, GL_FLOAT, GL_FALSE, array->stride,
+                            reinterpret_cast<const void*>(offset));
+    } else {
+      glVertexAttrib4fv(location, attribute.current);
+    }
+  }
+  glDrawArrays(mode, 0, count);
+  return 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -184,8 +342,10 @@ int FixedReady() {
   InsideBegin = 0;
   GatheredCount = 0;
   VertexArrayPointer = ColorArrayPointer = TexCoordArrayPointer = ClientArray{};
-  Program = BuildFixedProgram(Uniforms);
+  // The program is compiled while set-up goes on; the first draw waits for it.
+  Program = StartFixedProgram();
   if (!Program) return 0;
+  ProgramLinked = 0;
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &IdleTexture);
   glActiveTexture(GL_TEXTURE0 + IdleTextureUnit);
@@ -194,12 +354,13 @@ int FixedReady() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glActiveTexture(GL_TEXTURE0);
-  glGenVertexArrays(1, &VertexArray);
-  glGenBuffers(1, &VertexBuffer);
-  glBindVertexArray(VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(FixedVertex) * RingCapacity, nullptr, GL_DYNAMIC_DRAW);
-  RingNext = 0;
+  ForgetSentState();
+  glGenBuffers(1, &OwnBuffer);
+  glGenBuffers(1, &ClientBuffer);
+  glGenVertexArrays(1, &OwnVertexArray);
+  glGenVertexArrays(1, &ClientVertexArray);
+  BindVertexArray(OwnVertexArray);
+  BindArrayBuffer(OwnBuffer);
   const GLsizei stride = sizeof(FixedVertex);
   glEnableVertexAttribArray(AttribPosition);
   glVertexAttribPointer(AttribPosition, 4, GL_FLOAT, GL_FALSE, stride,
@@ -213,6 +374,9 @@ int FixedReady() {
   glEnableVertexAttribArray(AttribTexCoord);
   glVertexAttribPointer(AttribTexCoord, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(FixedVertex, texCoord)));
+  // ClientVertexArray's attributes start with no array: each draw turns on
+  // those it reads.
+  for (int& on : Sent.clientArrayOn) on = 0;
   return 1;
 }
 
@@ -221,8 +385,8 @@ void FixedContextRestored() {
   // the new one's.
   Program = 0;
   IdleTexture = 0;
-  VertexArray = 0;
-  VertexBuffer = 0;
+  OwnVertexArray = ClientVertexArray = 0;
+  OwnBuffer = ClientBuffer = 0;
   FixedReady();
 }
 
@@ -329,9 +493,10 @@ void FixedTexCoordPointer(int size, unsigned type, int stride, const void* point
   SetClientArray(TexCoordArrayPointer, size, type, stride, pointer, 4);
 }
 
-// The enabled arrays, the current attributes for the rest. Drawn in runs
-// that keep whole primitives together, so the order of the primitives, and
-// with it what blending makes of them, is GL's.
+// The enabled arrays, the current attributes for the rest: in one draw as
+// the arrays lie, or else copied into Drawn in runs that keep whole
+// primitives together, so the order of the primitives, and with it what
+// blending makes of them, is GL's either way.
 void FixedDrawArrays(unsigned mode, int first, int count) {
   FixedReady();
   if (InsideBegin) {
@@ -348,8 +513,9 @@ void FixedDrawArrays(unsigned mode, int first, int count) {
   }
   if (!VertexArrayPointer.enabled) return;
   const int corners = mode == GL_TRIANGLES ? 3 : 2;
-  const int run = DrawnCapacity / corners * corners;
   count -= count % corners;
+  if (count == 0 || !Program || DrawClientArrays(mode, first, count)) return;
+  const int run = DrawnCapacity / corners * corners;
   static const float Origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (int start = 0; start < count; start += run) {
     const int length = count - start < run ? count - start : run;

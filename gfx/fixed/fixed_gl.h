@@ -17,6 +17,11 @@
 // records GL_INVALID_ENUM (or GL_INVALID_OPERATION) for glGetError and says
 // once on stderr what it refused.
 //
+// The program, the vertex arrays and the GL_ARRAY_BUFFER binding of its
+// context are the layer's own: it binds them once and sends each uniform
+// only when its value changes, so nothing else may bind a program, a vertex
+// array or an array buffer there.
+//
 // The types are spelled as the GL types they stand for (GLenum is unsigned,
 // GLfloat float, ...) so this header needs no GL header of its own.
 #pragma once

@@ -69,19 +69,10 @@ static GLuint Compile(GLenum kind, const char* source) {
   if (shader == 0) return 0;
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = "";
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "gl layer: a shader does not compile: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
-unsigned BuildFixedProgram(FixedUniforms& uniforms) {
+unsigned StartFixedProgram() {
   const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexSource);
   const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentSource);
   GLuint program = 0;
@@ -90,18 +81,32 @@ unsigned BuildFixedProgram(FixedUniforms& uniforms) {
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      std::fprintf(stderr, "gl layer: the program does not link\n");
-      glDeleteProgram(program);
-      program = 0;
-    }
   }
+  // Attached shaders live on until their program goes.
   if (vertex) glDeleteShader(vertex);
   if (fragment) glDeleteShader(fragment);
-  if (!program) return 0;
+  return program;
+}
 
+int FinishFixedProgram(unsigned program, FixedUniforms& uniforms) {
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[512] = "";
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i) {
+      GLint compiled = 0;
+      glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
+      if (compiled) continue;
+      glGetShaderInfoLog(shaders[i], sizeof log, nullptr, log);
+      std::fprintf(stderr, "gl layer: a shader does not compile: %s\n", log);
+      return 0;
+    }
+    std::fprintf(stderr, "gl layer: the program does not link\n");
+    return 0;
+  }
   uniforms.modelview = glGetUniformLocation(program, "modelview");
   uniforms.projection = glGetUniformLocation(program, "projection");
   uniforms.textureMatrix = glGetUniformLocation(program, "textureMatrix");
@@ -114,5 +119,5 @@ unsigned BuildFixedProgram(FixedUniforms& uniforms) {
   uniforms.texturing = glGetUniformLocation(program, "texturing");
   uniforms.sampler = glGetUniformLocation(program, "sampler");
   uniforms.flatShading = glGetUniformLocation(program, "flatShading");
-  return program;
+  return 1;
 }

@@ -11,6 +11,10 @@ struct FixedUniforms {
   int texturing, sampler, flatShading;
 };
 
-// Compiles and links the program; 0 with one line on stderr when the
-// context refuses it.
-unsigned BuildFixedProgram(FixedUniforms& uniforms);
+// Asks the context to compile and link the program, without waiting for it:
+// the context may work on it while the program goes on with its set-up.
+// 0 when the context makes no program.
+unsigned StartFixedProgram();
+// Waits for the program: 1 with its uniforms' locations once it has linked;
+// 0 with one line on stderr when the context refused it.
+int FinishFixedProgram(unsigned program, FixedUniforms& uniforms);

@@ -56,7 +56,9 @@ void ResetPipeline();
 
 // Makes sure the layer's program and buffers exist in the current context;
 // a fresh context (the old one closed, a new one opened) resets every record
-// to GL's initial state first. Returns 0 when no program can be made.
+// to GL's initial state first. Returns 0 when the context makes no program;
+// one it makes but refuses to link is found at the first draw, which then
+// draws nothing, nor does any draw after it in that context.
 int FixedReady();
 
 // Records error (if none is pending yet) and, the first time this `what` is

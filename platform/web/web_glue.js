@@ -181,20 +181,34 @@ Module.zem = (function () {
     var heard = page.test ? [] : null;
     var heardAtRun = 0;
 
-    function start() {
+    // The context and its player are made while the question is shown:
+    // making a context waits for the browser to find the audio device,
+    // which can take a good part of a second, and the click that answers
+    // should not. Until the context is asked to run (start, inside that
+    // click, the gesture the browser's autoplay rule wants), a fault is
+    // only noted; start says it.
+    var started = false;
+    var failedEarly = false;
+    function failed() {
+      if (started) page.soundFailed();
+      else failedEarly = true;
+    }
+
+    function prepare() {
+      if (context || failedEarly) return;
       var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) { page.soundFailed(); return; }
+      if (!Context) { failed(); return; }
       sourceRate = rate = program.sound.rate;
       try {
         context = new Context({sampleRate: sourceRate, latencyHint: 'interactive'});
       } catch (e) {
-        try { context = new Context(); } catch (e2) { context = null; page.soundFailed(); return; }
+        try { context = new Context(); } catch (e2) { context = null; failed(); return; }
       }
       rate = context.sampleRate;
       context.addEventListener('statechange', stateChanged);
-      context.resume().catch(function () { page.soundFailed(); });
       if (context.audioWorklet && window.AudioWorkletNode) {
         context.audioWorklet.addModule(page.workletUrl).then(function () {
+          if (!context) return;
           var worklet = new AudioWorkletNode(context, 'zem-sound', {
             numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
           worklet.port.onmessage = function (e) { reported(e.data[0], e.data[1]); };
@@ -206,15 +220,22 @@ Module.zem = (function () {
       }
     }
 
+    function start() {
+      started = true;
+      prepare();
+      if (failedEarly || !context) { page.soundFailed(); return; }
+      context.resume().catch(function () { page.soundFailed(); });
+    }
+
     // The same chunk player on the page's own thread, its file loaded as a
     // plain script.
     function useScriptProcessor() {
-      if (!context || !context.createScriptProcessor) { page.soundFailed(); return; }
+      if (!context || !context.createScriptProcessor) { failed(); return; }
       var script = document.createElement('script');
       script.src = page.workletUrl;
-      script.onerror = function () { page.soundFailed(); };
+      script.onerror = function () { failed(); };
       script.onload = function () {
-        if (!context || !window.ZemChunkPlayer) { page.soundFailed(); return; }
+        if (!context || !window.ZemChunkPlayer) { failed(); return; }
         var processor = context.createScriptProcessor(2048, 0, 2);
         player = new window.ZemChunkPlayer();
         processor.onaudioprocess = function (e) {
@@ -309,6 +330,7 @@ Module.zem = (function () {
     }
 
     return {
+      prepare: prepare,
       start: start,
       wanted: wanted,
       feed: feed,
@@ -346,7 +368,14 @@ Module.zem = (function () {
     start: function (facts) { program = facts; page.setStage(facts.stage.width, facts.stage.height); },
     clock: function () { return Math.round(now() * 1000); },
     // The page answers with a name; the program wants its own code.
-    ask: function () { return page.ask().then(function (name) { return program.answers[name]; }); },
+    // The sound is made ready before the question shows; a Cancel lets it go.
+    ask: function () {
+      sound.prepare();
+      return page.ask().then(function (name) {
+        if (name === 'cancel') sound.stop();
+        return program.answers[name];
+      });
+    },
     showStage: function (shown) { running = !!shown; page.showStage(!!shown); },
     showCursor: function (shown) { page.showCursor(!!shown); },
     ended: function (started) {

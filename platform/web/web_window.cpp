@@ -3,8 +3,9 @@
 //
 // The page asks "Run in fullscreen ?" with buttons of its own; the click
 // that answers also asks the browser for fullscreen (Yes) and lets it start
-// sound. The stage is the page's 800 x 600 canvas: "window", display mode
-// and pixel format have nothing to do in a browser and succeed as they are.
+// sound. The stage is the page's 800 x 600 canvas: "window" and pixel
+// format have nothing to do in a browser and succeed as they are; there is
+// no display mode to change.
 // The WebGL 2 context has no fixed-function pipeline; the build draws
 // through the GL layer on shaders.
 #include "platform/platform.h"
@@ -27,34 +28,9 @@ EM_JS(void, ShowStage, (int shown), { Module.zem.showStage(shown); });
 EM_JS(void, ShowStageCursor, (int shown), { Module.zem.showCursor(shown); });
 EM_JS(void, TellPageGraphicsFailed, (), { Module.zem.graphicsFailed(); });
 
-}  // namespace
-
-int PlatformRegisterWindowClass() { return 1; }
-void PlatformUnregisterWindowClass() {}
-
-int32_t PlatformAskFullscreen() {
-  const int32_t answer = AwaitPageAnswer();
-  WebIntroStarted = answer != AnswerCancel ? 1 : 0;
-  return answer;
-}
-
-int PlatformCreateWindow(int32_t, int32_t, int32_t) {
-  ShowStage(1);
-  return 1;
-}
-
-// The pointer over the stage: hidden while the show runs, as on the
-// desktop; the page shows it again once the stage is gone.
-void PlatformShowCursor(int32_t shown) { ShowStageCursor(shown ? 1 : 0); }
-int PlatformSetDisplayMode(int32_t, int32_t, int32_t) { return 1; }
-void PlatformRestoreDisplayMode() {}
-void PlatformPlaceWindow() {}
-void PlatformReadDisplayMode() {}
-int PlatformGetDeviceContext() { return 1; }
-int PlatformChoosePixelFormat(int32_t) { return 1; }
-int PlatformSetPixelFormat() { return 1; }
-
-int PlatformCreateContext() {
+// The stage's WebGL 2 context, not yet current; StageContext stays 0 where
+// the browser refuses it.
+void MakeStageContext() {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -66,19 +42,60 @@ int PlatformCreateContext() {
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   StageContext = emscripten_webgl_create_context(StageSelector, &attributes);
-  if (StageContext <= 0) {
-    StageContext = 0;
-  } else if (emscripten_webgl_make_context_current(StageContext) == EMSCRIPTEN_RESULT_SUCCESS) {
-    return 1;
-  }
+  if (StageContext <= 0) StageContext = 0;
+}
+
+void DropStageContext() {
+  if (StageContext) emscripten_webgl_destroy_context(StageContext);
+  StageContext = 0;
+}
+
+}  // namespace
+
+int PlatformRegisterWindowClass() { return 1; }
+void PlatformUnregisterWindowClass() {}
+
+// The stage's context is made while the question is shown, so that the
+// answer does not wait for the browser to make it; a Cancel lets it go.
+int32_t PlatformAskFullscreen() {
+  MakeStageContext();
+  const int32_t answer = AwaitPageAnswer();
+  WebIntroStarted = answer != AnswerCancel ? 1 : 0;
+  if (answer == AnswerCancel) DropStageContext();
+  return answer;
+}
+
+int PlatformCreateWindow(int32_t, int32_t, int32_t) {
+  ShowStage(1);
+  return 1;
+}
+
+// The pointer over the stage: hidden while the show runs, as on the
+// desktop; the page shows it again once the stage is gone.
+void PlatformShowCursor(int32_t shown) { ShowStageCursor(shown ? 1 : 0); }
+// A page has no display mode to change: fullscreen is the browser's own,
+// asked for by the click that answers Yes. Saying so spares the show the
+// moment a display needs after a switch, a spin that would hold the page.
+int PlatformSetDisplayMode(int32_t, int32_t, int32_t) { return 0; }
+void PlatformRestoreDisplayMode() {}
+void PlatformPlaceWindow() {}
+void PlatformReadDisplayMode() {}
+int PlatformGetDeviceContext() { return 1; }
+int PlatformChoosePixelFormat(int32_t) { return 1; }
+int PlatformSetPixelFormat() { return 1; }
+
+int PlatformCreateContext() {
+  // Made while the question was shown, or, where the browser refused it
+  // then, asked for once more.
+  if (!StageContext) MakeStageContext();
+  if (StageContext && emscripten_webgl_make_context_current(StageContext) == EMSCRIPTEN_RESULT_SUCCESS) return 1;
   // The page's closing line says why the show never came.
   TellPageGraphicsFailed();
   return 0;
 }
 
 void PlatformUndoWindow() {
-  if (StageContext) emscripten_webgl_destroy_context(StageContext);
-  StageContext = 0;
+  DropStageContext();
   ShowStage(0);
 }
 

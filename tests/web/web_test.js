@@ -12,7 +12,8 @@
 //   ZEM_MUSIC    the zem-music tool of a native build
 //   FRAME_CHECK  tests/e2e/show_frame_check.py
 // With --benchmark it prints sizes, the time from the click to the first
-// frame and the frame times over one page cycle instead of testing.
+// frame judged as the opening (read back) and to the first frame of any
+// kind, and the frame times over one page cycle instead of testing.
 'use strict';
 const { chromium } = require('playwright-core');
 const { execFileSync } = require('child_process');
@@ -795,12 +796,35 @@ test('The question and the show have no accessibility violations (axe-core)', as
 // Benchmark
 // ---------------------------------------------------------------------------
 
+// Click to the first frame that show_frame_check.py judges as the opening,
+// in a page of its own: its first frames are read back as they are drawn
+// (asked for before the click, so the first asked is the first drawn), and
+// each is timed when the page has it, its drawing finished. Returns the
+// milliseconds and the frame's number, or null when none of them showed the
+// opening.
+async function clickToOpening(browser, base) {
+  const Looked = 4;
+  const page = await openPage(browser, base);
+  await waitForQuestion(page);
+  const frames = [];
+  for (let i = 0; i < Looked; ++i) frames.push(snap(page, `first${i}`));
+  await page.click('#answer-no');
+  const ppms = await Promise.all(frames);
+  const times = await page.evaluate((n) => Module.zem.frameTimes.slice(0, n).map((t) => t - Module.zemPage.timing.answered), Looked);
+  await page.close();
+  const first = ppms.findIndex((ppm) => judge('opening', ppm));
+  return first < 0 ? null : { ms: times[first], frame: first };
+}
+
 async function runBenchmark(browser, base) {
   for (const name of ['zem.wasm', 'zem.js']) {
     const data = fs.readFileSync(path.join(siteDir, name));
     console.log(`${name}: ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzip -9, ` +
       `${zlib.brotliCompressSync(data).length} brotli`);
   }
+  const opening = await clickToOpening(browser, base);
+  if (!opening) throw new Error('none of the first frames showed the opening');
+  console.log(`click to first opening frame: ${opening.ms.toFixed(1)} ms (frame ${opening.frame + 1}, read back)`);
   const page = await openPage(browser, base);
   await waitForQuestion(page);
   await page.click('#answer-no');

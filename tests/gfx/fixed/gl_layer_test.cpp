@@ -1,6 +1,7 @@
 // The GL 1.x subset the show draws with: flat shading's colour, the lighting
 // equation and colour material, texture modulation through the texture
-// matrix, refusals of calls outside the subset, RGB read-back, a fresh
+// matrix, each draw seeing the state of its moment, client arrays in every
+// layout, refusals of calls outside the subset, RGB read-back, a fresh
 // context after the old one is closed, and (through the layer) a context
 // given back after a loss.
 //
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,6 +55,15 @@ void Quad(float x0, float y0, float x1, float y1, const float (*colors)[4] = nul
     glVertex3f(corners[i][0], corners[i][1], -1.0f);
   }
   glEnd();
+}
+
+// Light 0 as a direction in the view's plane, set under the identity.
+void LightFrom(float x, float y) {
+  const float direction[4] = {x, y, 0.0f, 0.0f};
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT0, GL_POSITION, direction);
+  glPopMatrix();
 }
 
 class GlLayer : public ::testing::Test {
@@ -159,7 +170,7 @@ TEST_F(GlLayer, TexturesModulateTheColourThroughTheTextureMatrix) {
 
 // Triangles from client arrays: positions of four components divided by w,
 // a colour and a texture point per corner, and primitives drawn in their
-// order however many there are (more than the layer draws at once).
+// order however many there are.
 TEST_F(GlLayer, ClientArraysDrawTrianglesInOrder) {
   struct Corner {
     float position[4];
@@ -210,6 +221,231 @@ TEST_F(GlLayer, ClientArraysDrawTrianglesInOrder) {
   ExpectNear(At(620, 220), {0, 0, 0}, "where the corners would land if w were ignored");
   ExpectNear(At(310, 110), {0, 0, 255}, "the triangle at w = 2, textured blue");
   glDeleteTextures(1, &name);
+}
+
+// Each draw sees the state of its moment, whatever the draws before it were
+// sent: state changed between two draws, and state changed while nothing
+// read it (the texture matrix while texturing is off, the modelview and the
+// light while lighting is off), which the next draw that reads it must use.
+// Each step draws a 40 x 40 quad at its own spot, checked once all are drawn.
+TEST_F(GlLayer, EachDrawSeesTheStateOfItsMoment) {
+  // Left texel red, right texel blue.
+  const unsigned char texels[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  glShadeModel(GL_SMOOTH);
+
+  // The quad's normal, and its quarter turns about the view axis.
+  static float normal[3];
+  static float turn;
+  struct Step {
+    const char* what;
+    void (*set)();
+    Pixel want;
+  };
+  // Lit: 0.2 x 0.2 ambient, plus 0.8 where the normal faces the light.
+  const Step steps[] = {
+      {"plain", [] { normal[1] = 1.0f; }, {255, 255, 255}},
+      {"textured, its left texel", [] { glEnable(GL_TEXTURE_2D); }, {255, 0, 0}},
+      {"texturing off, its matrix moved to the right texel",
+       [] {
+         glDisable(GL_TEXTURE_2D);
+         glMatrixMode(GL_TEXTURE);
+         glTranslatef(0.5f, 0.0f, 0.0f);
+         glMatrixMode(GL_MODELVIEW);
+       },
+       {255, 255, 255}},
+      {"texturing on again, through the moved matrix", [] { glEnable(GL_TEXTURE_2D); }, {0, 0, 255}},
+      {"lit from the side the normal does not face",
+       [] {
+         glDisable(GL_TEXTURE_2D);
+         glMatrixMode(GL_TEXTURE);
+         glLoadIdentity();
+         glMatrixMode(GL_MODELVIEW);
+         glEnable(GL_LIGHT0);
+         glEnable(GL_LIGHTING);
+       },
+       {10, 10, 10}},
+      {"lighting off, the quad turned toward the light",
+       [] {
+         glDisable(GL_LIGHTING);
+         turn = -90.0f;
+       },
+       {255, 255, 255}},
+      {"lighting on again, through the turned modelview", [] { glEnable(GL_LIGHTING); }, {214, 214, 214}},
+      {"lighting off, the quad turned back and the light moved over it",
+       [] {
+         glDisable(GL_LIGHTING);
+         turn = 0.0f;
+         LightFrom(0.0f, 1.0f);
+       },
+       {255, 255, 255}},
+      {"lighting on again, from the moved light", [] { glEnable(GL_LIGHTING); }, {214, 214, 214}},
+      // 0.2 x colour + colour.
+      {"colour material", [] {
+         glEnable(GL_COLOR_MATERIAL);
+         glColor4f(0.0f, 0.5f, 0.0f, 1.0f);
+       },
+       {0, 153, 0}},
+      {"unlit again, the current colour",
+       [] {
+         glDisable(GL_COLOR_MATERIAL);
+         glDisable(GL_LIGHTING);
+         glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+       },
+       {255, 255, 0}},
+  };
+  LightFrom(1.0f, 0.0f);
+  const int count = static_cast<int>(sizeof steps / sizeof steps[0]);
+  for (int i = 0; i < count; ++i) {
+    steps[i].set();
+    glPushMatrix();
+    glTranslatef(40.0f + 60.0f * i, 300.0f, -1.0f);
+    glRotatef(turn, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glNormal3fv(normal);
+    glTexCoord2f(0.25f, 0.5f);
+    glVertex3f(-20.0f, -20.0f, 0.0f);
+    glVertex3f(20.0f, -20.0f, 0.0f);
+    glVertex3f(20.0f, 20.0f, 0.0f);
+    glVertex3f(-20.0f, 20.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+  }
+  for (int i = 0; i < count; ++i) ExpectNear(At(40 + 60 * i, 300), steps[i].want, steps[i].what);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glDeleteTextures(1, &name);
+}
+
+// Client arrays in every layout the show or a tool may hand over: apart or
+// interleaved, of fewer components than four, from an element other than
+// the first, with the current colour for an attribute without an array,
+// with a stride wider than WebGL reads, lying far apart in memory, and with
+// glBegin blocks between them. Each case draws one triangle at its own spot,
+// checked once all are drawn.
+TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
+  struct Interleaved {
+    float position[4];
+    float color[4];
+  };
+  struct Wide {
+    float position[3];
+    float color[4];
+    unsigned char padding[300];
+  };
+  // The three corners of a triangle whose right angle lies 10 pixels below
+  // and left of the spot.
+  static float corners[3][2];
+  auto place = [](float x, float y) {
+    const float at[3][2] = {{x - 20.0f, y - 20.0f}, {x + 20.0f, y - 20.0f}, {x - 20.0f, y + 20.0f}};
+    std::memcpy(corners, at, sizeof at);
+  };
+  struct Case {
+    const char* what;
+    void (*draw)();
+    Pixel want;
+  };
+  const Case cases[] = {
+      {"apart, two-component positions and three-component colours",
+       [] {
+         static float positions[3][2];
+         static const float blue[3][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+         std::memcpy(positions, corners, sizeof positions);
+         glPushMatrix();
+         glTranslatef(0.0f, 0.0f, -1.0f);
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glEnableClientState(GL_COLOR_ARRAY);
+         glVertexPointer(2, GL_FLOAT, 0, positions);
+         glColorPointer(3, GL_FLOAT, 0, blue);
+         glDrawArrays(GL_TRIANGLES, 0, 3);
+         glDisableClientState(GL_COLOR_ARRAY);
+         glDisableClientState(GL_VERTEX_ARRAY);
+         glPopMatrix();
+       },
+       {0, 0, 255}},
+      {"interleaved, from the fourth element",
+       [] {
+         static Interleaved vertices[6];
+         for (int k = 0; k < 6; ++k)
+           vertices[k] = {{corners[k % 3][0], corners[k % 3][1], -1.0f, 1.0f}, {k < 3 ? 1.0f : 0.0f, k < 3 ? 0.0f : 1.0f, 0.0f, 1.0f}};
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glEnableClientState(GL_COLOR_ARRAY);
+         glVertexPointer(4, GL_FLOAT, sizeof(Interleaved), vertices[0].position);
+         glColorPointer(4, GL_FLOAT, sizeof(Interleaved), vertices[0].color);
+         glDrawArrays(GL_TRIANGLES, 3, 3);
+         glDisableClientState(GL_COLOR_ARRAY);
+         glDisableClientState(GL_VERTEX_ARRAY);
+       },
+       {0, 255, 0}},
+      {"positions only, the current colour",
+       [] {
+         static float positions[3][3];
+         for (int k = 0; k < 3; ++k) {
+           positions[k][0] = corners[k][0];
+           positions[k][1] = corners[k][1];
+           positions[k][2] = -1.0f;
+         }
+         glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glVertexPointer(3, GL_FLOAT, 0, positions);
+         glDrawArrays(GL_TRIANGLES, 0, 3);
+         glDisableClientState(GL_VERTEX_ARRAY);
+         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+       },
+       {255, 255, 0}},
+      {"a stride wider than WebGL reads",
+       [] {
+         static Wide vertices[3];
+         for (int k = 0; k < 3; ++k) vertices[k] = {{corners[k][0], corners[k][1], -1.0f}, {1, 0, 1, 1}, {}};
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glEnableClientState(GL_COLOR_ARRAY);
+         glVertexPointer(3, GL_FLOAT, sizeof(Wide), vertices[0].position);
+         glColorPointer(4, GL_FLOAT, sizeof(Wide), vertices[0].color);
+         glDrawArrays(GL_TRIANGLES, 0, 3);
+         glDisableClientState(GL_COLOR_ARRAY);
+         glDisableClientState(GL_VERTEX_ARRAY);
+       },
+       {255, 0, 255}},
+      {"positions and colours a megabyte apart",
+       [] {
+         static float store[65536][4];
+         for (int k = 0; k < 3; ++k) {
+           const float position[4] = {corners[k][0], corners[k][1], -1.0f, 1.0f};
+           const float cyan[4] = {0, 1, 1, 1};
+           std::memcpy(store[k], position, sizeof position);
+           std::memcpy(store[65533 + k], cyan, sizeof cyan);
+         }
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glEnableClientState(GL_COLOR_ARRAY);
+         glVertexPointer(4, GL_FLOAT, 0, store[0]);
+         glColorPointer(4, GL_FLOAT, 0, store[65533]);
+         glDrawArrays(GL_TRIANGLES, 0, 3);
+         glDisableClientState(GL_COLOR_ARRAY);
+         glDisableClientState(GL_VERTEX_ARRAY);
+       },
+       {0, 255, 255}},
+      {"a glBegin block between arrays",
+       [] {
+         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+         glBegin(GL_TRIANGLES);
+         for (const float* corner : corners) glVertex3f(corner[0], corner[1], -1.0f);
+         glEnd();
+         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+       },
+       {255, 0, 0}},
+  };
+  const int count = static_cast<int>(sizeof cases / sizeof cases[0]);
+  // The first case again after the others: its arrays must be read anew.
+  for (int i = 0; i <= count; ++i) {
+    place(40.0f + 60.0f * i, 300.0f);
+    cases[i % count].draw();
+  }
+  for (int i = 0; i <= count; ++i)
+    ExpectNear(At(30 + 60 * i, 290), cases[i % count].want, cases[i % count].what);
 }
 
 // Calls outside the subset do nothing but leave their error for
