@@ -1,16 +1,17 @@
 // The capture's statistics.
 #include "tools/zem-capture/capture_stats.h"
 
+#include "show/show_state.h"
 #include "tools/zem-capture/stopwatch.h"
 
 #include <algorithm>
 #include <cstdio>
 
-void NoteFrameTime(CaptureStats& stats, int64_t frame, double frameStart, double rendered, bool inPageCycle,
+void NoteFrameTime(CaptureStats& stats, int64_t frame, double frameStart, double rendered, int32_t phase,
                    bool cycleEnds) {
   if (frame == 0)
     stats.startToFirst = rendered - stats.start;
-  else if (inPageCycle && !stats.firstCycleDone)
+  else if (phase == PhasePageCycle && !stats.firstCycleDone)
     stats.pageCycleFrames.push_back(rendered - frameStart);
   stats.firstCycleDone = stats.firstCycleDone || cycleEnds;
 }
