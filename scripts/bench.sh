@@ -14,10 +14,15 @@
 # table shows the median of each column and the ratio B / A.
 #
 # Figures (--figures, comma-separated; default cycle,capture):
-#   cycle       zem-capture --seconds 40 --stats: page-cycle frame time median
-#               and 99th percentile, start to first frame, show set-up, and
-#               the processor time per frame (all threads), the steadiest of
-#               them on a busy machine
+#   cycle       zem-capture --frames N --stats over one whole pass of the show
+#               (the opening, the reveal and the page cycles up to where the
+#               logo comes back over the first page, N read once from A's
+#               --timeline; with --seconds, that much show time instead): the
+#               frame time median, 99th percentile and largest over every
+#               frame (pass_*), the same figures over the first page cycle
+#               alone (median_ms, p99_ms), start to first frame, show set-up,
+#               and the processor time per frame (all threads), the steadiest
+#               of them on a busy machine
 #   capture     zem-capture -o FILE.mp4 --seconds 40 --stats at 800 x 600:
 #               times real time and render time per frame
 #   capture-hd  the same at --size 1920x1080
@@ -31,7 +36,8 @@
 # Options:
 #   --rounds N          rounds of A and B per figure (default 3)
 #   --figures LIST      the figures to measure
-#   --seconds S         show time for the cycle and capture figures (default 40)
+#   --seconds S         show time for the capture figures (default 40) and,
+#                       when given, for the cycle figure (default: a whole pass)
 #   --web-sites A,B     the two sites for the web figure
 #   --zem-music PATH    the zem-music the web figure checks the sound with
 #   --threads N         LP_NUM_THREADS for llvmpipe (default: its own choice)
@@ -49,6 +55,7 @@ fail() { echo "bench: $*" >&2; exit 1; }
 rounds=3
 figures=cycle,capture
 seconds=40
+cycle_length=()
 web_sites=
 zem_music=
 while [ $# -gt 0 ]; do
@@ -56,7 +63,7 @@ while [ $# -gt 0 ]; do
     --help|-h) usage; exit 0 ;;
     --rounds) [ $# -ge 2 ] || fail "--rounds needs a number"; rounds=$2; shift 2 ;;
     --figures) [ $# -ge 2 ] || fail "--figures needs a list"; figures=$2; shift 2 ;;
-    --seconds) [ $# -ge 2 ] || fail "--seconds needs a number"; seconds=$2; shift 2 ;;
+    --seconds) [ $# -ge 2 ] || fail "--seconds needs a number"; seconds=$2; cycle_length=(--seconds "$2"); shift 2 ;;
     --web-sites) [ $# -ge 2 ] || fail "--web-sites needs A_SITE,B_SITE"; web_sites=$2; shift 2 ;;
     --zem-music) [ $# -ge 2 ] || fail "--zem-music needs a path"; zem_music=$2; shift 2 ;;
     --threads) [ $# -ge 2 ] || fail "--threads needs a number"; export LP_NUM_THREADS=$2; shift 2 ;;
@@ -115,6 +122,7 @@ trap 'rm -rf "$work"' EXIT
 capture_stats() {
   sed -nE \
     -e 's/.*median ([0-9.]+) ms +p99 ([0-9.]+) ms.*start to first frame ([0-9.]+) ms.*/median_ms=\1\np99_ms=\2\nfirst_frame_ms=\3/p' \
+    -e 's/^every frame [0-9]+ +median ([0-9.]+) ms +p99 ([0-9.]+) ms +max ([0-9.]+) ms.*/pass_median_ms=\1\npass_p99_ms=\2\npass_max_ms=\3/p' \
     -e 's/.*show set-up ([0-9.]+) ms.*/setup_ms=\1/p' \
     -e 's/.*: ([0-9.]+)x real time; per frame: render ([0-9.]+) ms.*/x_real_time=\1\nrender_ms=\2/p' \
     -e 's/^processor time ([0-9.]+) ms per frame.*/processor_ms=\1/p' "$1"
@@ -125,7 +133,7 @@ measure() {
   local capture="$build/tools/zem-capture/zem-capture"
   case $figure in
     cycle)
-      "$capture" --seconds "$seconds" --stats >/dev/null 2>"$work/err" || fail "$capture failed: $(tail -1 "$work/err")"
+      "$capture" "${cycle_length[@]}" --stats >/dev/null 2>"$work/err" || fail "$capture failed: $(tail -1 "$work/err")"
       capture_stats "$work/err" | grep -v -e x_real_time -e render_ms
       ;;
     capture)
@@ -165,8 +173,21 @@ if [[ ,$figures, == *,web,* ]]; then
   site_b=${web_sites#*,}
 fi
 
+# A whole pass in the cycle figure is given as its number of frames, so that
+# no run plans the show before its first frame (the plan's wait would count
+# toward start to first frame). The pass ends on the frame where the logo
+# comes back over the first page; its length is read once from A's timeline.
+if [[ ,$figures, == *,cycle,* ]] && [ ${#cycle_length[@]} -eq 0 ]; then
+  "$a/tools/zem-capture/zem-capture" --timeline >"$work/timeline" 2>"$work/err" ||
+    fail "$a/tools/zem-capture/zem-capture --timeline failed: $(tail -1 "$work/err")"
+  pass_end=$(awk '$2 == "logo-shatter" && $3 == "page=0" { print $1; exit }' "$work/timeline")
+  [ -n "$pass_end" ] || fail "no logo-shatter page=0 in the show's timeline: the pass's end is unknown"
+  cycle_length=(--frames $((pass_end + 1)))
+fi
+
 echo "A: $a"
 echo "B: $b"
+[ ${#cycle_length[@]} -eq 0 ] || echo "cycle: zem-capture ${cycle_length[*]} --stats"
 echo "$rounds rounds, A and B alternating; medians; LP_NUM_THREADS=${LP_NUM_THREADS:-default}; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-12s %-16s %12s %12s %8s\n' figure measure A B B/A
 IFS=, read -r -a wanted <<<"$figures"
@@ -177,7 +198,7 @@ for figure in "${wanted[@]}"; do
     measure "$figure" "$a" "$site_a" >>"$work/A"
     measure "$figure" "$b" "$site_b" >>"$work/B"
   done
-  cut -d= -f1 "$work/A" | awk '!seen[$0]++' >"$work/names"
+  cut -d= -f1 "$work/A" "$work/B" | awk '!seen[$0]++' >"$work/names"
   while read -r name; do
     va=$(grep "^$name=" "$work/A" | cut -d= -f2 | median)
     vb=$(grep "^$name=" "$work/B" | cut -d= -f2 | median)

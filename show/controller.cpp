@@ -21,6 +21,7 @@
 #include "show/text_pages.h"
 #include "show/tiles.h"
 
+#include <cmath>
 #include <cstdio>
 
 int32_t ShowPhase = PhaseOpening;
@@ -122,11 +123,16 @@ static void MakeLaterSetUpStep(int step) {
 
 static void DoLaterSetUpStep() { MakeLaterSetUpStep(LaterSetUpDone++); }
 
-// While the opening runs, one step of the later set-up a frame, so that no
+// 1 once the first frame has been drawn.
+static int FirstFrameDrawn = 0;
+
+// While the opening runs, one step of the later set-up a frame from its
+// second frame on, so that the first comes as soon as set-up allows and no
 // frame carries much of it; before anything else is drawn, all that is left.
 static void FinishSetUp() {
   if (ShowPhase == PhaseOpening) {
-    if (LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
+    if (FirstFrameDrawn && LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
+    FirstFrameDrawn = 1;
     return;
   }
   while (LaterSetUpDone < LaterSetUpSteps) DoLaterSetUpStep();
@@ -169,6 +175,7 @@ int SetUpShow() {
   // The text pages and the grain are first drawn in the page cycle: they
   // are made while the opening runs (FinishSetUp).
   LaterSetUpDone = 0;
+  FirstFrameDrawn = 0;
   // Every set-up makes the same grain, so that a remake can make it again.
   RestartGrainNoise();
 
@@ -262,14 +269,44 @@ void UpdateShow(float dt) {
 // Render
 //----------------------------------------------------------------------------
 
+// The picture fills the logo texture's upper-left corner; this centre of the
+// texture puts it upright in the middle of the window at x 77.5 ... 722.5,
+// y 152.5 ... 447.5 (stage units, y downward).
+constexpr float LogoCentreX = 589.5f;
+constexpr float LogoCentreY = 664.5f;
+
 void DrawLogoScene() {
   DrawColorQuad(0.0f, 0.0f, -1.0f, LogoBackground[0], LogoBackground[1], LogoBackground[2],
                 LogoBackground[3], StageWidth, StageHeight);
+  // Beyond the picture the texture is transparent and blends to nothing:
+  // the logo is drawn only over the window pixels of the picture, a pixel
+  // wider all round (GL's y upward).
+  const double half = static_cast<int>(ShowTextureSize) / 2.0;
+  const double left = LogoCentreX - half, top = LogoCentreY - half;
+  const int picture[4] = {static_cast<int>(std::floor(left)) - 1,
+                          StageHeight - static_cast<int>(std::ceil(top + LogoHeight)) - 1,
+                          static_cast<int>(std::ceil(left + LogoWidth)) + 1,
+                          StageHeight - static_cast<int>(std::floor(top)) + 1};
+  int clip[4];
+  StageClip(clip);
+  if (!ClipInside(clip, picture)) return;
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  // The picture fills the texture's upper-left corner; this centre puts it
-  // upright in the middle of the window at x 77.5 ... 722.5, y 152.5 ... 447.5.
-  DrawTexturedQuad(589.5f, 664.5f, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale,
+  DrawTexturedQuad(LogoCentreX, LogoCentreY, 1024.0f, 1024.0f, Unturned, static_cast<int>(LogoTexture), UnitScale,
                    TextureMirrored, GL_NEAREST, NoTextureOffset);
+}
+
+// Where a page's texel box (text_pages.h) lands when the page's column u is
+// drawn at pixel x = ax + bx u and its row v at pixel y = ay + by v (y
+// upward): the pixels x0, y0, x1, y1 (half-open) that hold it, a pixel wider
+// all round, so that nearest sampling beyond them reads only transparent
+// texels.
+static void PlacePageBox(const int32_t box[4], double ax, double bx, double ay, double by, int out[4]) {
+  const double x0 = ax + bx * box[0], x1 = ax + bx * box[2];
+  const double y0 = ay + by * box[1], y1 = ay + by * box[3];
+  out[0] = static_cast<int>(std::floor(x0 < x1 ? x0 : x1)) - 1;
+  out[1] = static_cast<int>(std::floor(y0 < y1 ? y0 : y1)) - 1;
+  out[2] = static_cast<int>(std::ceil(x0 < x1 ? x1 : x0)) + 1;
+  out[3] = static_cast<int>(std::ceil(y0 < y1 ? y1 : y0)) + 1;
 }
 
 static int SpanHolds(const int outer[4], const int inner[4]) {
@@ -314,8 +351,22 @@ static void RenderScenePass(const int span[4]) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-      DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
-                       UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
+      // The page, mirrored, over the stage's 800 x 600 units from (-100, 140):
+      // its column u lands at target x (u x 800 / 1024 - 100) x 1024 / 800
+      // and its row v at target y (600 - 740 + v x 600 / 1024) x 1024 / 600
+      // (upward). Only over its boxes.
+      const PageBoxes& boxes = PageTextBoxes[PageIndex];
+      const double across = static_cast<double>(SceneTarget.width) / StageWidth;
+      const double down = static_cast<double>(SceneTarget.height) / StageHeight;
+      for (int b = 0; b < boxes.count; ++b) {
+        int inTarget[4];
+        PlacePageBox(boxes.box[b], -100.0 * across, StageWidth / 1024.0 * across, (StageHeight - 740.0) * down,
+                     StageHeight / 1024.0 * down, inTarget);
+        const int within[4] = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+        if (!ClipInside(within, inTarget)) continue;
+        DrawTexturedQuad(300.0f, 440.0f, StageWidth, StageHeight, Unturned, static_cast<int>(PageTextures[PageIndex]),
+                         UnitScale, TextureMirrored, GL_NEAREST, NoTextureOffset);
+      }
     }
   }
   glDisable(GL_BLEND);
@@ -349,8 +400,19 @@ static void RenderScreenPass() {
     PushScreenOrtho(StageWidth, StageHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]), UnitScale,
-                     TextureUnmirrored, GL_NEAREST, NoTextureOffset);
+    // The page texel for pixel from stage (400 - 512, 300 - 512): its column
+    // u at window x u - 112, its row v at window y 812 - v (upward). Only
+    // over its boxes.
+    int clip[4];
+    StageClip(clip);
+    const PageBoxes& boxes = PageTextBoxes[PageIndex];
+    for (int b = 0; b < boxes.count; ++b) {
+      int onStage[4];
+      PlacePageBox(boxes.box[b], 400.0 - 512.0, 1.0, StageHeight - (300.0 - 512.0), -1.0, onStage);
+      if (!ClipInside(clip, onStage)) continue;
+      DrawTexturedQuad(400.0f, 300.0f, 1024.0f, 1024.0f, Unturned, static_cast<int>(PageTextures[PageIndex]),
+                       UnitScale, TextureUnmirrored, GL_NEAREST, NoTextureOffset);
+    }
     PopScreenOrtho();
   } else {
     glDisable(GL_BLEND);
@@ -363,6 +425,7 @@ static void RenderScreenPass() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, SceneTarget.colorTexture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -394,6 +457,7 @@ void RenderShow(float frameBetween) {
       int span[4];
       if (PreparePieces(SceneTarget.width, between, span) > 0 && !(LogoOnPieces && SpanHolds(LogoSceneSpan, span)))
         RenderScenePass(span);
+      DropFacesAway();
       RenderScreenPass();
       break;
     }

@@ -370,6 +370,41 @@ int PreparePieces(int size, float between, int span[4]) {
   return count;
 }
 
+namespace {
+
+// The backs of the triangles that face away from the eye by more than two
+// square pixels: GL culls them (the screen pass culls back faces), so they
+// need not be sent. Thinner turns are left for GL to decide, on corners
+// snapped to its own grid.
+constexpr double AwayMargin = 4.0;
+
+bool FacesAway(const PieceVertex corners[3]) {
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) {
+    const float* p = corners[i].position;
+    // Behind the eye the turn's sign changes: left for GL.
+    if (!(p[3] > 0.0f)) return false;
+    x[i] = static_cast<double>(p[0]) / p[3] * (0.5 * StageWidth);
+    y[i] = static_cast<double>(p[1]) / p[3] * (0.5 * StageHeight);
+  }
+  // Twice the signed area in window pixels; front faces turn counter-clockwise.
+  const double twiceArea = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+  return twiceArea < -AwayMargin;
+}
+
+}  // namespace
+
+int DropFacesAway() {
+  int kept = 0;
+  for (int i = 0; i + 3 <= PreparedCount; i += 3) {
+    if (FacesAway(&PieceVertices[i])) continue;
+    if (kept != i) std::memmove(&PieceVertices[kept], &PieceVertices[i], 3 * sizeof(PieceVertex));
+    kept += 3;
+  }
+  PreparedCount = kept;
+  return kept;
+}
+
 int PiecesUncover(int box[4]) {
   if (CoverWhole) return 0;
   std::memcpy(box, UncoveredBox, sizeof UncoveredBox);

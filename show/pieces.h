@@ -50,6 +50,11 @@ void PieceColor(const Piece& piece, float rgba[4]);
 // x0, y0, x1, y1, half-open and not wrapped (it may lie beyond either edge).
 // Returns the number of corners made; with none the span is empty.
 int PreparePieces(int size, float between, int span[4]);
+// After PreparePieces: takes out the triangles that face clearly away from
+// the eye, which GL would cull (DrawPieces draws with back faces culled), so
+// that GL is sent about half the corners for the same picture. Returns the
+// corners left.
+int DropFacesAway();
 // After PreparePieces: what the pieces of this frame leave to be seen of
 // what lies beneath them. The pieces at rest are opaque and together cover
 // the whole band, so only where a piece has left its place (or is not drawn)
@@ -58,8 +63,8 @@ int PreparePieces(int size, float between, int span[4]);
 // such place.
 int PiecesUncover(int box[4]);
 // Draws in one draw, in array order, what PreparePieces made. Relies on the
-// state the screen pass sets: depth test, blending and the scene target's
-// texture bound and enabled. Leaves the viewport at the stage, the colour
+// state the screen pass sets: depth test, back faces culled, blending and
+// the scene target's texture bound and enabled. Leaves the viewport at the stage, the colour
 // white and both matrices as they were.
 void DrawPieces();
 // out = (pt2 - pt1) x (pt3 - pt1), not normalised.

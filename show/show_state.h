@@ -53,5 +53,7 @@ float FrameBetween(float between);
 extern const float LogoBackground[4];
 
 // The logo scene at full window size, inside a PushScreenOrtho(StageWidth,
-// StageHeight) that the caller has set: background colour, then the logo centred.
+// StageHeight) and a scissor rectangle set through show/stage.h that the
+// caller has set: background colour, then the logo centred. Leaves the
+// scissor narrowed to the logo's picture.
 void DrawLogoScene();

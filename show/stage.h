@@ -21,6 +21,14 @@ void ClipToStageBand();
 // pixels x0, y0, x1, y1, half-open, y upward); returns 0, leaving the
 // scissor as it was, when that part is empty.
 int ClipToStageBandBox(const int box[4]);
+// The scissor rectangle last set through this file (pixels x0, y0, x1, y1,
+// half-open, y upward): after ClipToStageBand or ClipToStageBandBox, the
+// window's.
+void StageClip(int box[4]);
+// Sets the scissor rectangle to the part of `within` inside box (pixels of
+// the bound framebuffer, the window's or a render target's); returns 0,
+// leaving the scissor as it was, when that part is empty.
+int ClipInside(const int within[4], const int box[4]);
 
 // The two white frame lines, inside a PushScreenOrtho(StageWidth,
 // StageHeight) that the caller has set. Leaves the state DrawScanLine leaves.

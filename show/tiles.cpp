@@ -2,7 +2,6 @@
 #include "show/tiles.h"
 
 #include "gfx/gl.h"
-#include "gfx/primitives.h"
 #include "gfx/screen.h"
 #include "show/show_state.h"
 #include "show/stage.h"
@@ -103,6 +102,28 @@ static int ClipToUncoveredTiles() {
   return ClipToStageBandBox(box);
 }
 
+// Every tile in one draw, row by row, each a quad in its colour with the
+// corners DrawColorQuad gives a square at its place, so that the picture is
+// that of one draw per tile without a draw's cost per tile.
+static void DrawTiles() {
+  glDisable(GL_DEPTH_TEST);
+  glBegin(GL_QUADS);
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  for (int r = 0; r < TileRows; ++r)
+    for (int c = 0; c < TileColumns; ++c) {
+      const float* cell = DrawnTileColors[r][c];
+      // A tile faded out to alpha 0 blends to nothing.
+      if (cell[3] == 0.0f) continue;
+      const float left = TileX(c), top = TileY(r);
+      glColor4f(cell[0], cell[1], cell[2], cell[3]);
+      glVertex3f(left + TileSize, top, -1.0f);
+      glVertex3f(left, top, -1.0f);
+      glVertex3f(left, top + TileSize, -1.0f);
+      glVertex3f(left + TileSize, top + TileSize, -1.0f);
+    }
+  glEnd();
+}
+
 void RenderTileReveal(float between) {
   for (int r = 0; r < TileRows; ++r)
     for (int c = 0; c < TileColumns; ++c) DrawnTileColor(r, c, between, DrawnTileColors[r][c]);
@@ -116,13 +137,7 @@ void RenderTileReveal(float between) {
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (int r = 0; r < TileRows; ++r)
-    for (int c = 0; c < TileColumns; ++c) {
-      const float* cell = DrawnTileColors[r][c];
-      // A tile faded out to alpha 0 blends to nothing.
-      if (cell[3] == 0.0f) continue;
-      DrawColorQuad(TileX(c), TileY(r), -1.0f, cell[0], cell[1], cell[2], cell[3], TileSize, TileSize);
-    }
+  DrawTiles();
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   DrawFrameLines();

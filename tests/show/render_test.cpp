@@ -166,7 +166,7 @@ TEST_F(ShowFrames, ChosenMomentsMatchTheReferencesAndNoGlErrorArises) {
 // a fresh context (the old one closed, with every object it held) and draws
 // the frame it stands at as it drew it before; an object the remake forgot
 // would draw as nothing, or not at all. The moments: early in
-// the opening, with the later set-up only part done (three grain layers of
+// the opening, with the later set-up only part done (two grain layers of
 // six, so the layers remade later must match those made after it); the
 // reveal; a logo shatter, whose scene the target was believed to hold; the
 // held page. Frames between the moments are updated without drawing.

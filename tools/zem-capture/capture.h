@@ -11,11 +11,20 @@
 #include <string>
 #include <vector>
 
+// One frame's time as --stats keeps it, with the show's phase it drew.
+struct FrameTime {
+  double seconds;
+  int32_t phase;
+};
+
 // What --stats reports, all read on the one stopwatch (stopwatch.h).
 struct CaptureStats {
   double start = 0.0;         // the program's start
   double setUp = 0.0;         // seconds the show's set-up took
   double startToFirst = 0.0;  // seconds from the start to the first frame drawn
+  // Every frame's time and the phase it drew, frame 0 first: over a whole
+  // pass, the opening, the reveal and every page cycle.
+  std::vector<FrameTime> frames;
   // Frame times over the first page cycle, the show's heaviest part.
   std::vector<double> pageCycleFrames;
   bool firstCycleDone = false;

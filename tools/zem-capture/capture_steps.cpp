@@ -158,7 +158,7 @@ void CaptureFrame(Capture& capture) {
   // Statistics time the drawing itself, so they wait for it to finish.
   if (options.stats) glFinish();
   const double rendered = AddLap(LapRender, frameStart);
-  NoteFrameTime(capture.stats, frame, frameStart, rendered, ShowPhase == PhasePageCycle, cycleEnds);
+  NoteFrameTime(capture.stats, frame, frameStart, rendered, ShowPhase, cycleEnds);
 
   // The frame's share of sound, on the one clock of the frame count.
   const int64_t soundFrames = SoundFramesBefore(options.rate, frame + 1) - SoundFramesBefore(options.rate, frame);

@@ -38,7 +38,7 @@ expect_refusals "${bad_runs[@]}"
 mkdir -p "$work/a" "$work/b"
 for run in a b; do
   "$capture" --frames 400 --timeline --png "$work/$run" --at 0,120,399 --wav "$work/$run/sound.wav" \
-    --sheet "$work/$run/sheet.png" >"$work/$run/timeline" 2>"$work/$run/err" || fail "run $run exits with $?"
+    --sheet "$work/$run/sheet.png" --stats >"$work/$run/timeline" 2>"$work/$run/err" || fail "run $run exits with $?"
 done
 for file in timeline frame_000000.png frame_000120.png frame_000399.png sound.wav sheet.png; do
   [[ -s $work/a/$file ]] || fail "no $file"
@@ -48,6 +48,14 @@ done
 [[ $(identify -format %w "$work/a/sheet.png" 2>/dev/null) == 1256 ]] || fail "the sheet is not 1256 pixels wide"
 [[ $(ls "$work/a" | grep -c '^frame_') == 3 ]] || fail "--at 0,120,399 did not write exactly three frames"
 grep -qx "[0-9]* music-start" "$work/a/timeline" || fail "no music-start in the timeline: $(cat "$work/a/timeline")"
+
+# --stats times every frame once, under the phase it drew: the opening up to
+# the frame that reports phase 1, the reveal from that frame on.
+reveal_frame=$(awk '$2 == "phase" && $3 == 1 { print $1 }' "$work/a/timeline")
+grep -q "^every frame 400 " "$work/a/err" || fail "--stats over 400 frames: $(grep "^every" "$work/a/err")"
+grep -q "^  opening $reveal_frame " "$work/a/err" && grep -q "^  tile reveal $((400 - reveal_frame)) " "$work/a/err" &&
+  ! grep -q "^  page cycle" "$work/a/err" ||
+  fail "--stats by phase, with phase 1 at frame $reveal_frame: $(grep "^  " "$work/a/err" | tr '\n' ';')"
 
 # --every K writes frames 0, K, 2K, ...
 mkdir -p "$work/every"
