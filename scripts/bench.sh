@@ -24,7 +24,8 @@
 #               and the processor time per frame (all threads), the steadiest
 #               of them on a busy machine
 #   capture     zem-capture -o FILE.mp4 --seconds 40 --stats at 800 x 600:
-#               times real time and render time per frame
+#               times real time, render time and processor time (all
+#               threads) per frame
 #   capture-hd  the same at --size 1920x1080
 #   web         tests/web/run_web_tests.sh SITE ZEM-MUSIC --benchmark for the
 #               sites given by --web-sites A_SITE,B_SITE (web preset builds)
@@ -36,8 +37,10 @@
 # Options:
 #   --rounds N          rounds of A and B per figure (default 3)
 #   --figures LIST      the figures to measure
-#   --seconds S         show time for the capture figures (default 40) and,
-#                       when given, for the cycle figure (default: a whole pass)
+#   --seconds S         show time for the capture figures (default 40; "pass"
+#                       runs one whole pass of the show, as zem-capture does
+#                       without a length) and, when given as a number, for the
+#                       cycle figure (default: a whole pass)
 #   --web-sites A,B     the two sites for the web figure
 #   --zem-music PATH    the zem-music the web figure checks the sound with
 #   --threads N         LP_NUM_THREADS for llvmpipe (default: its own choice)
@@ -73,7 +76,11 @@ while [ $# -gt 0 ]; do
 done
 [ $# -eq 2 ] || { usage >&2; exit 2; }
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || fail "--rounds wants a whole number from 1, not '$rounds'"
-[[ $seconds =~ ^[1-9][0-9]*$ ]] || fail "--seconds wants a whole number of seconds, not '$seconds'"
+[[ $seconds =~ ^[1-9][0-9]*$ || $seconds == pass ]] ||
+  fail "--seconds wants a whole number of seconds or pass, not '$seconds'"
+length=(--seconds "$seconds")
+# A whole pass is the cycle figure's own default.
+[[ $seconds == pass ]] && length=() cycle_length=()
 
 # ---------------------------------------------------------------------------
 # The two builds
@@ -137,14 +144,14 @@ measure() {
       capture_stats "$work/err" | grep -v -e x_real_time -e render_ms
       ;;
     capture)
-      "$capture" -o "$work/a.mp4" --force --seconds "$seconds" --stats >/dev/null 2>"$work/err" ||
+      "$capture" -o "$work/a.mp4" --force "${length[@]}" --stats >/dev/null 2>"$work/err" ||
         fail "$capture failed: $(tail -1 "$work/err")"
-      capture_stats "$work/err" | grep -e x_real_time -e render_ms
+      capture_stats "$work/err" | grep -e x_real_time -e render_ms -e processor_ms
       ;;
     capture-hd)
-      "$capture" -o "$work/a.mp4" --force --size 1920x1080 --seconds "$seconds" --stats >/dev/null 2>"$work/err" ||
+      "$capture" -o "$work/a.mp4" --force --size 1920x1080 "${length[@]}" --stats >/dev/null 2>"$work/err" ||
         fail "$capture failed: $(tail -1 "$work/err")"
-      capture_stats "$work/err" | grep -e x_real_time -e render_ms
+      capture_stats "$work/err" | grep -e x_real_time -e render_ms -e processor_ms
       ;;
     web)
       "$root/tests/web/run_web_tests.sh" "$site" "$zem_music" --benchmark >"$work/out" 2>&1 ||

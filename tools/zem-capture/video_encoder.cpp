@@ -122,6 +122,16 @@ void PlaceStage(int width, int height) {
   V.stageY = ((height - V.stageHeight) / 2) & ~1;
 }
 
+// Black in the limited range over the whole picture, once: the scaler then
+// only ever writes the stage's rectangle, and the bars stay.
+void FillBars() {
+  AVFrame* p = V.picture;
+  for (int y = 0; y < p->height; ++y) std::memset(p->data[0] + static_cast<size_t>(y) * p->linesize[0], 16, p->width);
+  for (int plane = 1; plane <= 2; ++plane)
+    for (int y = 0; y < (p->height + 1) / 2; ++y)
+      std::memset(p->data[plane] + static_cast<size_t>(y) * p->linesize[plane], 128, (p->width + 1) / 2);
+}
+
 std::string OpenPictureEncoder(const VideoSettings& settings) {
   const AVCodec* codec = avcodec_find_encoder_by_name(V.container->videoEncoder);
   if (!codec) return std::string("this FFmpeg has no ") + V.container->videoName + " encoder";
@@ -175,6 +185,7 @@ std::string OpenPictureEncoder(const VideoSettings& settings) {
   V.picture->width = c->width;
   V.picture->height = c->height;
   if (av_frame_get_buffer(V.picture, 0) < 0) return "out of memory";
+  FillBars();
 
   PlaceStage(settings.width, settings.height);
   const int flags = settings.scaler == VideoScaler::Nearest   ? SWS_POINT
@@ -305,21 +316,18 @@ std::string OpenVideo(const VideoSettings& settings, const std::string& temporar
 
 std::string EncodeVideoPicture(const uint8_t* stage) {
   const double start = StopwatchNow();
+  // A picture the encoder still holds is copied first, bars and all.
   if (av_frame_make_writable(V.picture) < 0) return "out of memory";
-  // Black bars: limited-range black in every plane.
   AVFrame* p = V.picture;
-  for (int y = 0; y < p->height; ++y) std::memset(p->data[0] + static_cast<size_t>(y) * p->linesize[0], 16, p->width);
-  for (int plane = 1; plane <= 2; ++plane)
-    for (int y = 0; y < (p->height + 1) / 2; ++y)
-      std::memset(p->data[plane] + static_cast<size_t>(y) * p->linesize[plane], 128, (p->width + 1) / 2);
   // The stage read bottom row first: start at its top row and step back.
+  // The scaler reads four planes' pointers and strides, used or not.
   const int stride = StageWidth * 4;
-  const uint8_t* source[1] = {stage + static_cast<size_t>(StageHeight - 1) * stride};
-  const int sourceStride[1] = {-stride};
-  uint8_t* target[3] = {
+  const uint8_t* source[4] = {stage + static_cast<size_t>(StageHeight - 1) * stride, nullptr, nullptr, nullptr};
+  const int sourceStride[4] = {-stride, 0, 0, 0};
+  uint8_t* target[4] = {
       p->data[0] + static_cast<size_t>(V.stageY) * p->linesize[0] + V.stageX,
       p->data[1] + static_cast<size_t>(V.stageY / 2) * p->linesize[1] + V.stageX / 2,
-      p->data[2] + static_cast<size_t>(V.stageY / 2) * p->linesize[2] + V.stageX / 2};
+      p->data[2] + static_cast<size_t>(V.stageY / 2) * p->linesize[2] + V.stageX / 2, nullptr};
   sws_scale(V.scaler, source, sourceStride, 0, StageHeight, target, p->linesize);
   p->pts = V.picturesSent++;
   const double scaled = AddLap(LapScaling, start);

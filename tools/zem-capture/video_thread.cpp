@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -28,6 +29,8 @@ std::thread Thread;
 bool ExitHandlerSet = false;
 
 void EncodeJobs() {
+  // Named, so that a profile tells it from the drawing thread.
+  pthread_setname_np(pthread_self(), "zem-encoder");
   for (;;) {
     VideoJob* job = nullptr;
     bool failed = false;

@@ -4,6 +4,7 @@
 usage: capture_video_check.py CHECK ARGS...
   sync FILE RATE TIMELINE MUSIC.wav SECONDS   sound against the renderer, lengths
   picture FILE FRAME PNG                      decoded frame against --png (PSNR)
+  yuv FILE FRAME PNG                          a lossless frame's planes against --png
   length FILE RATE FRAMES                     frame count, stream durations
   bars FILE FRAME WIDTH HEIGHT                stage centred between black bars
   same FILE FILE                              identical decoded frames and samples
@@ -19,6 +20,9 @@ SOUND_RATE = 44100
 # the music start when the lines arrive.
 MOST_LATE = 0.045
 LEAST_PSNR = 35.0
+# How far the scaler's chroma may lie from the plain mean of its block at a
+# sharp colour edge.
+CHROMA_FILTER_STEPS = 6.0
 
 
 class CheckFailed(Exception):
@@ -124,6 +128,56 @@ def check_picture(path, frame, png):
     print(f"{path}: frame {frame} is {psnr:.1f} dB from its PNG")
 
 
+def check_yuv(path, frame, png):
+    """The planes of a lossless capture's frame are the PNG's colours in BT.709's
+    limited range: each luma sample within rounding, each chroma sample near
+    the mean of its 2 x 2 block (the scaler's filter reaches a little beyond
+    the block)."""
+    planes = run("ffmpeg", "-v", "error", "-i", path, "-vf", f"select=eq(n\\,{frame})", "-frames:v", "1",
+                 "-f", "rawvideo", "-pix_fmt", "yuv420p", "-")
+    rgb = run("ffmpeg", "-v", "error", "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", "-")
+    width, height = 800, 600
+    require(len(planes) == width * height * 3 // 2, f"{path}: frame {frame} is not 800 x 600 YUV 4:2:0")
+    require(len(rgb) == width * height * 3, f"{png}: not 800 x 600")
+    kr, kb = 0.2126, 0.0722
+    kg = 1 - kr - kb
+
+    def luma(r, g, b):
+        return 16 + 219 * (kr * r + kg * g + kb * b) / 255
+
+    def chroma(r, g, b):
+        y = kr * r + kg * g + kb * b
+        return 128 + 224 * (b - y) / (2 * (1 - kb)) / 255, 128 + 224 * (r - y) / (2 * (1 - kr)) / 255
+
+    worst = {"Y": (0, None), "Cb": (0, None), "Cr": (0, None)}
+
+    def note(plane, got, want, x, y):
+        if abs(got - want) > worst[plane][0]:
+            worst[plane] = (abs(got - want), (x, y))
+
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            r, g, b = row[x * 3:x * 3 + 3]
+            note("Y", planes[y * width + x], luma(r, g, b), x, y)
+    cb_plane = planes[width * height:width * height * 5 // 4]
+    cr_plane = planes[width * height * 5 // 4:]
+    for y in range(height // 2):
+        for x in range(width // 2):
+            block = [rgb[((2 * y + dy) * width + 2 * x + dx) * 3:][:3] for dy in (0, 1) for dx in (0, 1)]
+            mean = [sum(p[c] for p in block) / 4 for c in range(3)]
+            cb, cr = chroma(*mean)
+            note("Cb", cb_plane[y * width // 2 + x], cb, x, y)
+            note("Cr", cr_plane[y * width // 2 + x], cr, x, y)
+    # Another matrix or range moves the luma of this frame's colours by
+    # several steps, rows upside down or the chroma planes swapped by tens.
+    bounds = {"Y": 0.55, "Cb": CHROMA_FILTER_STEPS, "Cr": CHROMA_FILTER_STEPS}
+    for plane, (error, where) in worst.items():
+        require(error <= bounds[plane], f"{path}: frame {frame}'s {plane} is {error:.2f} off the PNG's at {where}")
+    print(f"{path}: frame {frame}'s planes are the PNG's within "
+          + ", ".join(f"{plane} {error:.2f}" for plane, (error, _) in worst.items()))
+
+
 def stage_rect(width, height):
     """The 4:3 stage fitted and centred, on even pixels."""
     w, h = width, height
@@ -184,6 +238,8 @@ def main():
             check_sync(args[0], rate_of(args[1]), args[2], args[3], args[4])
         elif check == "picture":
             check_picture(args[0], int(args[1]), args[2])
+        elif check == "yuv":
+            check_yuv(args[0], int(args[1]), args[2])
         elif check == "length":
             check_length(args[0], rate_of(args[1]), int(args[2]))
         elif check == "bars":

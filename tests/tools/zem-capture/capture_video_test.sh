@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zem-capture -o: the decoded video against the tool's own frames and the
 # music renderer's own sound. Sync and length at three frame rates, the
-# picture, the sound sample for sample, the same output twice, the
-# refusals, a full disk, and Ctrl-C in the middle of a capture.
+# picture and its colours, the sound sample for sample, the same output
+# twice, the refusals, a full disk, and Ctrl-C in the middle of a capture.
 # usage: capture_video_test.sh PATH/zem-capture PATH/zem-music
 set -u
 capture=${1:?usage: capture_video_test.sh PATH/zem-capture PATH/zem-music}
@@ -37,6 +37,12 @@ for rate in 60 50 60000/1001 1 2 3 5 30 240; do
   check sync "$work/$name.mkv" "$rate" "$work/$name.timeline" "$work/music.wav" 7.2
 done
 check picture "$work/sync_60.mkv" 420 "$work/png/frame_000420.png"
+
+# The colours the video is made of: a lossless capture's planes of that
+# frame are the PNG's, converted and subsampled as BT.709 says.
+"$capture" --frames 421 --crf 0 -o "$work/lossless.mkv" 2>"$work/lossless.err" ||
+  fail "lossless capture exits with $?: $(cat "$work/lossless.err")"
+check yuv "$work/lossless.mkv" 420 "$work/png/frame_000420.png"
 
 # The other containers: length and frame count.
 for container in mp4 webm; do
