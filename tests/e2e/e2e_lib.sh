@@ -83,7 +83,8 @@ e2e_start_xvfb() {
 # ZEM_WINE64_PREFIX for a 64-bit one), which the test may change and whose
 # server is its own; the variable then names the copy. The suite's prefix
 # is only read, so no test leaves anything in it for another. Without one,
-# a prefix is made afresh. Nothing to do for the native intro.
+# the copy is taken from the machine's template. Nothing to do for the
+# native intro.
 e2e_own_prefix() {
   local variable prefix_tool=$E2E_HERE/../../cmake/wine_prefix.sh
   case $1 in
@@ -95,7 +96,7 @@ e2e_own_prefix() {
   if [ -n "${!variable:-}" ]; then
     bash "$prefix_tool" copy "${!variable}" "$E2E_WORK/prefix" || e2e_fail "cannot copy the wine prefix ${!variable}"
   else
-    bash "$prefix_tool" "$1" "$E2E_WORK/prefix" || e2e_fail "cannot make a wine prefix in $E2E_WORK/prefix"
+    bash "$prefix_tool" fresh "$1" "$E2E_WORK/prefix" || e2e_fail "cannot make a wine prefix in $E2E_WORK/prefix"
   fi
   export "$variable=$E2E_WORK/prefix"
 }

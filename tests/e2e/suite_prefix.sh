@@ -1,7 +1,8 @@
 #!/bin/bash
-# The suite's wine prefix: made once (cmake/wine_prefix.sh keeps it across
-# runs), then only read by the tests, each of which runs in a copy of its
-# own (e2e_own_prefix). `make` makes it and notes its registry; `check`,
+# The suite's wine prefix: made afresh for each run of the suite, as a copy
+# of the machine's template (cmake/wine_prefix.sh), then only read by the
+# tests, each of which runs in a copy of its own (e2e_own_prefix). `make`
+# makes it and notes its registry; `check`,
 # after the tests, fails when a test changed it, since a value one test
 # leaves there is read by the next.
 #
@@ -15,7 +16,7 @@ registry() { (cd "$dir" && sha256sum -- *.reg); }
 
 case $action in
   make)
-    bash "$(dirname "$0")/../../cmake/wine_prefix.sh" "$kind" "$dir"
+    bash "$(dirname "$0")/../../cmake/wine_prefix.sh" fresh "$kind" "$dir"
     registry >"$noted.part"
     mv "$noted.part" "$noted" ;;
   check)

@@ -135,9 +135,9 @@ for text in "version $version" "Run in fullscreen ?" "Escape" "Credits:" "Greeti
   grep -qF "$text" "$readme" || fail "readme.txt does not say '$text'"
 done
 grep -q $'\r$' "$readme" || fail "readme.txt does not have Windows line ends"
-# Prefixes made here, afresh (the 32-bit one where this kernel runs 32-bit
-# programs: wine32's loader is one); each run then takes a copy of its own,
-# whose server sees only its own X screen. The two are made side by side.
+# Prefixes made here, afresh from the machine's templates (the 32-bit one
+# where this kernel runs 32-bit programs: wine32's loader is one); each run
+# then takes a copy of its own, whose server sees only its own X screen.
 kinds=(wine64)
 if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
   kinds+=(wine)
@@ -145,7 +145,7 @@ else
   echo "skip: zem.exe and unpacked/zem.exe from the zip: this machine cannot run 32-bit programs"
 fi
 for kind in "${kinds[@]}"; do
-  bash "$source_dir/cmake/wine_prefix.sh" $kind "$work/$kind" >"$work/prefix-$kind.log" 2>&1 &
+  bash "$source_dir/cmake/wine_prefix.sh" fresh $kind "$work/$kind" >"$work/prefix-$kind.log" 2>&1 &
 done
 wait
 for kind in "${kinds[@]}"; do
