@@ -7,14 +7,13 @@
 #include "gfx/gl.h"
 #include "gfx/primitives.h"
 #include "gfx/screen.h"
-#include "platform/offscreen/offscreen.h"
-#include "platform/platform.h"
 #include "show/pieces.h"
 #include "show/show.h"
 #include "show/show_state.h"
 #include "show/stage.h"
 #include "show/text_pages.h"
 #include "show/tiles.h"
+#include "tests/show/offscreen_show.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Width = 800, Height = 600;
 
 // The window's colours, without alpha: nothing shows the window's alpha.
 std::vector<uint8_t> WindowColours() {
@@ -66,19 +63,11 @@ void DrawWholeLogoScene() {
                    TextureMirrored, GL_NEAREST, NoTextureOffset);
 }
 
-class ShowDrawing : public ::testing::Test {
+class ShowDrawing : public OffscreenShow {
  public:
-  void SetUp() override {
-    ASSERT_EQ(OffscreenOpen(Width, Height), 1);
-    DisplayWidth = Width;
-    DisplayHeight = Height;
-    DisplayBits = 32;
-    ASSERT_EQ(SetUpShow(), 1);
-  }
   void TearDown() override {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    ReleaseWorkBuffers();
-    OffscreenClose();
+    OffscreenShow::TearDown();
   }
 };
 

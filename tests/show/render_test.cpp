@@ -6,10 +6,10 @@
 // instead of comparing (look at them before committing them).
 #include "gfx/gl.h"
 #include "platform/offscreen/offscreen.h"
-#include "platform/platform.h"
 #include "show/show.h"
 #include "show/show_event.h"
 #include "show/show_state.h"
+#include "tests/show/offscreen_show.h"
 #include "tools/common/png.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int Width = 800, Height = 600, Shrink = 4;
+constexpr int Shrink = 4;
 constexpr float Frame = static_cast<float>(1.0 / 60);
 
 // The window's pixels, top row first, reduced by 4 x 4 box averages to RGB.
@@ -90,20 +90,8 @@ void CheckReference(const std::string& name, const PngImage& frame) {
   EXPECT_LE(d.farShare, 0.005) << name;
 }
 
-class ShowFrames : public ::testing::Test {
+class ShowFrames : public OffscreenShow {
  public:
-  void SetUp() override {
-    ASSERT_EQ(OffscreenOpen(Width, Height), 1);
-    DisplayWidth = Width;
-    DisplayHeight = Height;
-    DisplayBits = 32;
-    ASSERT_EQ(SetUpShow(), 1);
-  }
-  void TearDown() override {
-    ReleaseWorkBuffers();
-    OffscreenClose();
-  }
-
   // One frame as the frame loop runs it; returns the events of its update.
   std::vector<ShowEvent> Step(float dt = Frame, bool render = true) {
     const ShowSnapshot before = TakeShowSnapshot();

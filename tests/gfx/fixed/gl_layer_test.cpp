@@ -321,6 +321,26 @@ TEST_F(GlLayer, EachDrawSeesTheStateOfItsMoment) {
   glDeleteTextures(1, &name);
 }
 
+// One client array of floats: its components per vertex (none: no array),
+// its stride and its first element.
+struct FloatArray {
+  GLint size;
+  GLsizei stride;
+  const void* data;
+};
+
+// Draws one triangle, the three vertices from `first` on, from a position
+// array and, where it has one, a colour array; enabled around the draw.
+void DrawTriangleFromArrays(FloatArray positions, FloatArray colours, GLint first) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (colours.size) glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(positions.size, GL_FLOAT, positions.stride, positions.data);
+  if (colours.size) glColorPointer(colours.size, GL_FLOAT, colours.stride, colours.data);
+  glDrawArrays(GL_TRIANGLES, first, 3);
+  if (colours.size) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 // Client arrays in every layout the show or a tool may hand over: apart or
 // interleaved, of fewer components than four, from an element other than
 // the first, with the current colour for an attribute without an array,
@@ -357,13 +377,7 @@ TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
          std::memcpy(positions, corners, sizeof positions);
          glPushMatrix();
          glTranslatef(0.0f, 0.0f, -1.0f);
-         glEnableClientState(GL_VERTEX_ARRAY);
-         glEnableClientState(GL_COLOR_ARRAY);
-         glVertexPointer(2, GL_FLOAT, 0, positions);
-         glColorPointer(3, GL_FLOAT, 0, blue);
-         glDrawArrays(GL_TRIANGLES, 0, 3);
-         glDisableClientState(GL_COLOR_ARRAY);
-         glDisableClientState(GL_VERTEX_ARRAY);
+         DrawTriangleFromArrays({2, 0, positions}, {3, 0, blue}, 0);
          glPopMatrix();
        },
        {0, 0, 255}},
@@ -372,13 +386,8 @@ TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
          static Interleaved vertices[6];
          for (int k = 0; k < 6; ++k)
            vertices[k] = {{corners[k % 3][0], corners[k % 3][1], -1.0f, 1.0f}, {k < 3 ? 1.0f : 0.0f, k < 3 ? 0.0f : 1.0f, 0.0f, 1.0f}};
-         glEnableClientState(GL_VERTEX_ARRAY);
-         glEnableClientState(GL_COLOR_ARRAY);
-         glVertexPointer(4, GL_FLOAT, sizeof(Interleaved), vertices[0].position);
-         glColorPointer(4, GL_FLOAT, sizeof(Interleaved), vertices[0].color);
-         glDrawArrays(GL_TRIANGLES, 3, 3);
-         glDisableClientState(GL_COLOR_ARRAY);
-         glDisableClientState(GL_VERTEX_ARRAY);
+         DrawTriangleFromArrays({4, sizeof(Interleaved), vertices[0].position},
+                                {4, sizeof(Interleaved), vertices[0].color}, 3);
        },
        {0, 255, 0}},
       {"positions only, the current colour",
@@ -390,10 +399,7 @@ TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
            positions[k][2] = -1.0f;
          }
          glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
-         glEnableClientState(GL_VERTEX_ARRAY);
-         glVertexPointer(3, GL_FLOAT, 0, positions);
-         glDrawArrays(GL_TRIANGLES, 0, 3);
-         glDisableClientState(GL_VERTEX_ARRAY);
+         DrawTriangleFromArrays({3, 0, positions}, {}, 0);
          glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
        },
        {255, 255, 0}},
@@ -401,13 +407,7 @@ TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
        [] {
          static Wide vertices[3];
          for (int k = 0; k < 3; ++k) vertices[k] = {{corners[k][0], corners[k][1], -1.0f}, {1, 0, 1, 1}, {}};
-         glEnableClientState(GL_VERTEX_ARRAY);
-         glEnableClientState(GL_COLOR_ARRAY);
-         glVertexPointer(3, GL_FLOAT, sizeof(Wide), vertices[0].position);
-         glColorPointer(4, GL_FLOAT, sizeof(Wide), vertices[0].color);
-         glDrawArrays(GL_TRIANGLES, 0, 3);
-         glDisableClientState(GL_COLOR_ARRAY);
-         glDisableClientState(GL_VERTEX_ARRAY);
+         DrawTriangleFromArrays({3, sizeof(Wide), vertices[0].position}, {4, sizeof(Wide), vertices[0].color}, 0);
        },
        {255, 0, 255}},
       {"positions and colours a megabyte apart",
@@ -419,13 +419,7 @@ TEST_F(GlLayer, ClientArraysInEveryLayoutDrawTheirOwnAttributes) {
            std::memcpy(store[k], position, sizeof position);
            std::memcpy(store[65533 + k], cyan, sizeof cyan);
          }
-         glEnableClientState(GL_VERTEX_ARRAY);
-         glEnableClientState(GL_COLOR_ARRAY);
-         glVertexPointer(4, GL_FLOAT, 0, store[0]);
-         glColorPointer(4, GL_FLOAT, 0, store[65533]);
-         glDrawArrays(GL_TRIANGLES, 0, 3);
-         glDisableClientState(GL_COLOR_ARRAY);
-         glDisableClientState(GL_VERTEX_ARRAY);
+         DrawTriangleFromArrays({4, 0, store[0]}, {4, 0, store[65533]}, 0);
        },
        {0, 255, 255}},
       {"a glBegin block between arrays",
