@@ -59,6 +59,11 @@ DWORD RetriedAt;
 int RetryFailing;
 // 1 once SoundDevicePlay has been called on the open buffer.
 int PlayWanted;
+// 1 while a restored buffer stands stopped because it would not play: the
+// writer's cursor may have moved before the stop, but nothing is written
+// into a stopped buffer (the refill when it plays again would pass over
+// it); its status brings it back.
+int StoppedAfterRestore;
 
 BufferHook Hook;
 
@@ -101,6 +106,7 @@ int PlayAgain() {
   if (result == DS_OK) result = SoundBuffer->Play(0, 0, DSBPLAY_LOOPING);
   if (result != DS_OK) return 0;
   RetryFailing = 0;
+  StoppedAfterRestore = 0;
   // The stall count starts again with the next refill.
   Refilled = 0;
   return 1;
@@ -118,7 +124,9 @@ int RestoreBuffer() {
   HRESULT result = Faulted(BufferCall::Restore);
   if (result == DS_OK) result = SoundBuffer->Restore();
   if (result != DS_OK) return 0;
-  return PlayAgain();
+  if (PlayAgain()) return 1;
+  StoppedAfterRestore = 1;
+  return 0;
 }
 
 // The buffer's status where the writer finds nothing to do (a lost or
@@ -129,6 +137,12 @@ int RecoverBuffer() {
   switch (ReadStatus()) {
     case BufferStatus::Lost: return RestoreBuffer() ? SoundLockLost : 0;
     case BufferStatus::Stopped: return PlayWanted && RetryDue() && PlayAgain() ? SoundLockLost : 0;
+    case BufferStatus::Playing:
+      // Played again by something else while it stood stopped: what it
+      // holds is stale.
+      if (!StoppedAfterRestore) return 0;
+      StoppedAfterRestore = 0;
+      return SoundLockLost;
     default: return 0;
   }
 }
@@ -168,6 +182,7 @@ int SoundDeviceOpen(void* window) {
   Underruns = 0;
   RetryFailing = 0;
   PlayWanted = 0;
+  StoppedAfterRestore = 0;
   return 1;
 }
 
@@ -195,7 +210,7 @@ int SoundDeviceLock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t* 
   // Not every DirectSound refuses an empty lock (wine grants one). A lost
   // or stopped buffer's cursor stands still and the writer asks for
   // nothing: its status tells.
-  if (bytes == 0) return RecoverBuffer();
+  if (bytes == 0 || StoppedAfterRestore) return RecoverBuffer();
   void* a = nullptr;
   void* b = nullptr;
   DWORD aBytes = 0;

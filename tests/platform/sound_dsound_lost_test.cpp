@@ -30,6 +30,7 @@ struct Faults {
 };
 
 Faults Plan;
+constexpr int LateWriterMilliseconds = 60;
 std::mutex Lock;
 std::vector<uint8_t> Written;        // every byte handed back, in order
 std::vector<uint32_t> Granted;       // bytes of each lock the hook let through
@@ -61,7 +62,12 @@ BufferAnswer Hook(BufferCall call, const uint8_t* data, uint32_t bytes) {
     case BufferCall::GetStatus:
       return Lost ? BufferAnswer::Lost : BufferAnswer::Pass;
     case BufferCall::Lock:
-      if (Lost) return BufferAnswer::Lost;
+      // The writer is late between its cursor read and the restore, as on a
+      // busy machine: the real buffer plays on until the restore stops it.
+      if (Lost) {
+        SoundSleep(LateWriterMilliseconds);
+        return BufferAnswer::Lost;
+      }
       Granted.push_back(bytes);
       return BufferAnswer::Pass;
     case BufferCall::Restore:
