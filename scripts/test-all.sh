@@ -142,6 +142,16 @@ fi
 failures=$(mktemp)
 logs=$(mktemp -d)
 trap 'rm -rf "$failures" "$logs"' EXIT
+# The tests judge screenshots, sound and videos with the python3 that the
+# packages above install. One found earlier on the PATH may be a version
+# manager's shim (pyenv's starts a shell and several programs on every call:
+# a tenth of a second, a second on a busy machine, and a watch loop judges
+# every frame it sees), so the tests find the system's first.
+if [ -x /usr/bin/python3 ]; then
+  mkdir "$logs/bin"
+  ln -s /usr/bin/python3 "$logs/bin/python3"
+  export PATH=$logs/bin:$PATH
+fi
 # ctest_suite NAME BUILD-DIR [CTEST-ARGS...]
 ctest_suite() {
   local name=$1 dir=$2 test

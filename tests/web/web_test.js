@@ -131,6 +131,17 @@ function judge(moment, ppm) {
   }
 }
 
+// The moments, of those named, that a screenshot shows: one look for all,
+// so that a watch loop looks at each frame once.
+function moments(names, ppm) {
+  try {
+    const out = execFileSync('python3', [frameCheck, names.join(','), ppm], { stdio: ['ignore', 'pipe', 'pipe'] });
+    return new Set(out.toString().split(/\s+/).filter((name) => name));
+  } catch (e) {
+    throw new Error(`the frame check failed on ${ppm}: ${e.stderr || e.message}`);
+  }
+}
+
 async function shows(page, moment, name) {
   return judge(moment, await snap(page, name));
 }
@@ -215,15 +226,16 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   // four seconds apart.
   let opening = 0, parting = 0, reveal = false, arrivalGap = 0, revealGap = 0;
   await watch.until('the lines never arrived at the edges', 60, (frame, gap) => {
-    if (judge('opening', frame)) {
+    const seen = moments(['opening', 'parting', 'arrived', 'reveal'], frame);
+    if (seen.has('opening')) {
       opening += 1;
-      if (judge('parting', frame)) parting += 1;
+      if (seen.has('parting')) parting += 1;
       return false;
     }
     // The frame that shows the lines arrived may show the tiles already.
-    reveal = judge('reveal', frame);
+    reveal = seen.has('reveal');
     arrivalGap = gap;
-    return judge('arrived', frame);
+    return seen.has('arrived');
   });
   expect(opening > 0, 'the opening was never seen');
   expect(parting > 0 || arrivalGap >= 500,
@@ -232,8 +244,9 @@ test('No starts the show: its phases in order, the sound as rendered, Escape end
   // The tiles glow for a few seconds; then the first page is held.
   await watch.until('no held page was seen', 120, (frame, gap) => {
     revealGap = Math.max(revealGap, gap);
-    if (judge('reveal', frame)) reveal = true;
-    return judge('hold', frame);
+    const seen = moments(['reveal', 'hold'], frame);
+    if (seen.has('reveal')) reveal = true;
+    return seen.has('hold');
   });
   await watch.stop();
   expect(reveal || revealGap > 4000,
