@@ -45,6 +45,17 @@ void PixelSpace() {
 
 // A quad from (x0, y0) to (x1, y1), counter-clockwise, normal toward the
 // eye, one colour per corner (null: the current colour throughout).
+// Makes and binds an RGBA texture of these texels, sampled nearest.
+GLuint BindNearestTexture(int width, int height, const unsigned char* texels) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  return name;
+}
+
 void Quad(float x0, float y0, float x1, float y1, const float (*colors)[4] = nullptr) {
   const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   glBegin(GL_QUADS);
@@ -141,12 +152,7 @@ TEST_F(GlLayer, LightingFollowsTheMaterialAndColourMaterialLeavesItsLastColour) 
 TEST_F(GlLayer, TexturesModulateTheColourThroughTheTextureMatrix) {
   // Left half red, right half green.
   const unsigned char texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  const GLuint name = BindNearestTexture(2, 2, texels);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1.0f, 0.5f, 1.0f, 1.0f);
   Quad(100, 100, 300, 300);
@@ -178,12 +184,7 @@ TEST_F(GlLayer, ClientArraysDrawTrianglesInOrder) {
     float texCoord[2];
   };
   const unsigned char texels[2 * 1 * 4] = {255, 255, 255, 255, 0, 0, 255, 255};  // white, blue
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  const GLuint name = BindNearestTexture(2, 1, texels);
 
   // 6000 triangles over the same spot, red but for the last, green; then
   // one at w = 2 whose corners name twice their place, on the texture's
@@ -231,12 +232,7 @@ TEST_F(GlLayer, ClientArraysDrawTrianglesInOrder) {
 TEST_F(GlLayer, EachDrawSeesTheStateOfItsMoment) {
   // Left texel red, right texel blue.
   const unsigned char texels[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  const GLuint name = BindNearestTexture(2, 1, texels);
   glShadeModel(GL_SMOOTH);
 
   // The quad's normal, and its quarter turns about the view axis.
