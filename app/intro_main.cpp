@@ -48,6 +48,7 @@ void RunFrameLoop() {
       if (WaitForFrame(pacer)) continue;
       const int32_t due = AdvanceShowClock(clock, LapFrameTicks());
       for (int32_t i = 0; i < due; ++i) UpdateShow(ShowStep);
+      if (due > 0) PlatformKeysSeen();
       // While the GL context is lost nothing is drawn, but the frames go on
       // (and the sound the web backend hands over at each swap); once it is
       // back, the show makes its graphics again before it draws.

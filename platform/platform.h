@@ -187,6 +187,9 @@ int32_t PlatformTakeMessage();
 void PlatformPumpOneMessage();
 // Removes and dispatches every waiting message.
 void PlatformDrainMessages();
+// The show has looked at the keys (an update ran). A backend that holds a
+// quick key's release back until the show has seen the press lets it go.
+void PlatformKeysSeen();
 // Blocks until a message arrives.
 void PlatformWaitMessage();
 // Blocks until a message arrives or `milliseconds` have passed, whichever

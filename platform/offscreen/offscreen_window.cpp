@@ -53,6 +53,7 @@ int32_t PlatformTakeMessage() {
 
 void PlatformPumpOneMessage() {}
 void PlatformDrainMessages() { QuitPosted = 0; }
+void PlatformKeysSeen() {}
 void PlatformWaitMessage() {}
 // Only the quit request can come, and only from this thread, so it never
 // arrives during a wait: the wait ends at once.

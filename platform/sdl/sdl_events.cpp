@@ -74,6 +74,9 @@ void PlatformDrainMessages() {
   while (SDL_PollEvent(&event)) DispatchEvent(event);
 }
 
+// Key releases are dispatched as they come.
+void PlatformKeysSeen() {}
+
 // A lost sound device is tried again while the window waits, too.
 void PlatformWaitMessage() {
   const int32_t retry = SoundDeviceRetryWait();

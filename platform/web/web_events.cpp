@@ -18,6 +18,7 @@ namespace {
 
 EM_JS(int32_t, TakePageEvent, (), { return Module.zem.takeEvent(); });
 EM_JS(void, QueuePageEvent, (int32_t kind, int32_t param), { Module.zem.queueEvent(kind, param); });
+EM_JS(void, TellPageKeysSeen, (), { Module.zem.keysSeen(); });
 EM_ASYNC_JS(void, AwaitPageEvent, (), { await Module.zem.nextEvent(); });
 EM_ASYNC_JS(void, AwaitPageEventFor, (int32_t milliseconds), {
   await Promise.race([Module.zem.nextEvent(), new Promise(function(resolve) { setTimeout(resolve, milliseconds); })]);
@@ -67,6 +68,8 @@ void PlatformDrainMessages() {
   for (int32_t packed = TakePageEvent(); packed != PageNone; packed = TakePageEvent())
     if ((packed >> 16) != PageQuit) DispatchEvent(packed);
 }
+
+void PlatformKeysSeen() { TellPageKeysSeen(); }
 
 void PlatformWaitMessage() { AwaitPageEvent(); }
 

@@ -33,18 +33,18 @@ Module.zem = (function () {
   var events = [];
   var waiting = null;
   var running = false;
-  // Frames drawn so far. A key released before the program has drawn a
-  // frame since it took the press is held back until it has, so that the
-  // show sees the press however quickly the key came up again. Other events
-  // may pass a held release.
-  var frameCount = 0;
-  var pressTaken = {};  // key code -> frameCount when its press was taken
+  // A key released before the show has looked at the keys since the
+  // program took the press (an update ran: keysSeen) is held back until it
+  // has, so that the show sees the press however quickly the key came up
+  // again. A drawn frame is not enough: on a screen faster than the show's
+  // updates many frames run none. Other events may pass a held release.
+  var pressUnseen = {};  // key code -> true while the show has not seen its press
   function queueEvent(kind, param) {
     events.push({kind: kind, param: param & 0xffff});
     if (waiting) { var wake = waiting; waiting = null; wake(); }
   }
   function held(event) {
-    return event.kind === program.events.keyUp && (event.param in pressTaken) && pressTaken[event.param] === frameCount;
+    return event.kind === program.events.keyUp && (event.param in pressUnseen);
   }
   function firstTakeable() {
     for (var i = 0; i < events.length; ++i) if (!held(events[i])) return i;
@@ -54,10 +54,11 @@ Module.zem = (function () {
     var i = firstTakeable();
     if (i < 0) return 0;
     var event = events.splice(i, 1)[0];
-    if (event.kind === program.events.keyDown) pressTaken[event.param] = frameCount;
-    if (event.kind === program.events.keyUp) delete pressTaken[event.param];
+    if (event.kind === program.events.keyDown) pressUnseen[event.param] = true;
+    if (event.kind === program.events.keyUp) delete pressUnseen[event.param];
     return (event.kind << 16) | event.param;
   }
+  function keysSeen() { pressUnseen = {}; }
   function nextEvent() {
     if (firstTakeable() >= 0) return Promise.resolve();
     return new Promise(function (resolve) { waiting = resolve; });
@@ -145,7 +146,6 @@ Module.zem = (function () {
       gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
       captures.shift()(pixels);
     }
-    frameCount += 1;
     if (page.test) {
       frameTimes.push(performance.now());
       if (frameTimes.length > 100000) frameTimes.shift();
@@ -386,6 +386,7 @@ Module.zem = (function () {
     },
     graphicsFailed: function () { failure = 'graphics'; },
     takeEvent: takeEvent,
+    keysSeen: keysSeen,
     queueEvent: queueEvent,
     nextEvent: nextEvent,
     nextFrame: nextFrame,

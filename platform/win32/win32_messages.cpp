@@ -22,6 +22,9 @@ void PlatformDrainMessages() {
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
+// Key releases are dispatched as they come.
+void PlatformKeysSeen() {}
+
 void PlatformWaitMessage() { WaitMessage(); }
 
 void PostQuit() { PostMessageA(MainWindow, WM_QUIT, 0, 0); }

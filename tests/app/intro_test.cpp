@@ -50,7 +50,7 @@ TEST_F(Intro, WindowedRunFromQuestionToExit) {
   const Log expected = Concat(
       WindowedCreation,
       {"FindSwapInterval", "ReadDisplayMode", "SetUpShow", "SetSwapInterval 1", "UpdateShow", "PostQuit",
-       "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
+       "KeysSeen", "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
        "UnregisterWindowClass", "DrainMessages"});
   EXPECT_EQ(Stub.log, expected);
   EXPECT_EQ(Fullscreen, 0);
@@ -69,7 +69,7 @@ TEST_F(Intro, FullscreenRunWarmsUpAndRestoresTheDesktop) {
       "RegisterWindowClass", "AskFullscreen", "CreateWindow 1 800x600", "PumpOneMessage", "ShowCursor 0",
       "SetDisplayMode 800x600x32", "PlaceWindow", "ReadDisplayMode", "GetDeviceContext", "ChoosePixelFormat 24",
       "SetPixelFormat", "CreateContext", "SetPerspective 800x600", "PumpOneMessage", "FindSwapInterval",
-      "ReadDisplayMode", "SetUpShow", "SetSwapInterval 1", "UpdateShow", "PostQuit", "RenderShow",
+      "ReadDisplayMode", "SetUpShow", "SetSwapInterval 1", "UpdateShow", "PostQuit", "KeysSeen", "RenderShow",
       "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "RestoreDisplayMode", "CloseWindow",
       "UnregisterWindowClass", "DrainMessages"};
   EXPECT_EQ(Stub.log, expected);
@@ -266,7 +266,7 @@ TEST_F(Intro, QueuedMessagesAreDispatchedOneAtATimeBeforeTheNextFrame) {
   EXPECT_EQ(Stub.frames, 2);
   const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "SwapBuffers") + 1, Stub.log.end());
   const Log expected = {"TakeMessage event", "TakeMessage event", "TakeMessage event", "UpdateShow", "PostQuit",
-                        "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
+                        "KeysSeen", "RenderShow", "SwapBuffers", "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow",
                         "UnregisterWindowClass", "DrainMessages"};
   EXPECT_EQ(frameLog, expected);
 }
@@ -287,7 +287,7 @@ TEST_F(Intro, QuitDuringAnUpdateEndsAfterThatFrameAndTheMessagesBeforeIt) {
   // 'D' was queued after the quit request: only the final drain handles it.
   EXPECT_EQ(KeyState['D'], 1);
   const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "UpdateShow"), Stub.log.end());
-  const Log expected = {"UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage event",
+  const Log expected = {"UpdateShow", "PostQuit", "KeysSeen", "RenderShow", "SwapBuffers", "TakeMessage event",
                         "TakeMessage quit", "ReleaseWorkBuffers", "CloseWindow", "UnregisterWindowClass",
                         "DrainMessages"};
   EXPECT_EQ(frameLog, expected);
@@ -375,11 +375,11 @@ TEST_F(Intro, LostGraphicsSkipOnlyTheDrawingAndTheShowIsRemadeOnceBeforeItDrawsA
   EXPECT_EQ(Stub.frames, 5);
   const Log frameLog(std::find(Stub.log.begin(), Stub.log.end(), "UpdateShow"),
                      std::find(Stub.log.begin(), Stub.log.end(), "ReleaseWorkBuffers"));
-  const Log expected = {"UpdateShow", "RenderShow", "SwapBuffers", "TakeMessage event",  // lost
-                        "UpdateShow", "SwapBuffers",                                      // updated, not drawn
-                        "UpdateShow", "SwapBuffers", "TakeMessage event",                 // given back
-                        "UpdateShow", "RemakeShowGraphics", "RenderShow", "SwapBuffers",
-                        "UpdateShow", "PostQuit", "RenderShow", "SwapBuffers", "TakeMessage quit"};
+  const Log expected = {"UpdateShow", "KeysSeen", "RenderShow", "SwapBuffers", "TakeMessage event",  // lost
+                        "UpdateShow", "KeysSeen", "SwapBuffers",                                      // updated, not drawn
+                        "UpdateShow", "KeysSeen", "SwapBuffers", "TakeMessage event",                 // given back
+                        "UpdateShow", "KeysSeen", "RemakeShowGraphics", "RenderShow", "SwapBuffers",
+                        "UpdateShow", "PostQuit", "KeysSeen", "RenderShow", "SwapBuffers", "TakeMessage quit"};
   EXPECT_EQ(frameLog, expected);
 }
 
@@ -414,6 +414,17 @@ TEST_F(Intro, FramesAtAnyRateRunSixtyUpdatesASecond) {
     EXPECT_EQ(std::count(steps.begin(), steps.end(), ShowStep), 60);
     // The swap kept pace with the display: the loop never waited.
     EXPECT_TRUE(LogOf("WaitMessageFor").empty());
+    // The backend hears that the show saw the keys after each frame that
+    // ran an update, and only then: a frame that ran none lets no held key
+    // release go.
+    std::vector<int> seenPerFrame{0};
+    for (const std::string& entry : Stub.log) {
+      if (entry == "KeysSeen") ++seenPerFrame.back();
+      if (entry == "RenderShow") seenPerFrame.push_back(0);
+    }
+    seenPerFrame.pop_back();
+    ASSERT_EQ(seenPerFrame.size(), perFrame.size());
+    for (size_t i = 0; i < perFrame.size(); ++i) EXPECT_EQ(seenPerFrame[i], perFrame[i] > 0 ? 1 : 0) << "frame " << i;
   }
 }
 

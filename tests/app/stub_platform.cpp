@@ -116,6 +116,8 @@ int32_t PlatformTakeMessage() {
   return MessageDispatched;
 }
 
+void PlatformKeysSeen() { Log("KeysSeen"); }
+
 void PlatformPumpOneMessage() {
   Log("PumpOneMessage");
   if (Stub.queue.empty()) return;

@@ -39,8 +39,8 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zem-web-'));
 const serve = () => serveSite(siteDir);
 
 // `autoplay: false` keeps the browser's own rule that sound starts only
-// from a person's gesture.
-function launch({ autoplay = true } = {}) {
+// from a person's gesture; `args` adds switches of the case's own.
+function launch({ autoplay = true, args = [] } = {}) {
   return chromium.launch({
     executablePath: process.env.ZEM_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -49,7 +49,7 @@ function launch({ autoplay = true } = {}) {
       '--ignore-gpu-blocklist', ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []),
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--disable-quic', '--disable-background-timer-throttling',
-      '--disable-renderer-backgrounding',
+      '--disable-renderer-backgrounding', ...args,
     ],
   });
 }
@@ -774,6 +774,43 @@ test('On a phone: the question by touch, the stage letterboxed whole, sound from
     await page.tap('#stage');
     await waitUntil('a tap did not end the show', 60, async () => (await statusText(page)) === 'The intro has ended.');
     await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+// A screen faster than the show's 60 updates a second (here a browser whose
+// frames are not held to any display's rate): many frames run no update, and
+// a key let go within one of them must still reach the show.
+test('On a screen faster than the show, Escape pressed and let go at once ends it', async () => {
+  const browser = await launch({ args: ['--disable-frame-rate-limit', '--disable-gpu-vsync'] });
+  const server = await serve();
+  try {
+    const page = await openPage(browser, `http://127.0.0.1:${server.address().port}`);
+    await waitForQuestion(page);
+    await page.click('#answer-no');
+    await waitUntil('the show did not start', 30, async () => (await frameCount(page)) > 10);
+    // A press the show saw ends it within a few frames; one it missed
+    // leaves it running, and the next press tries again.
+    const ended = async () => (await statusText(page)) === 'The intro has ended.';
+    let presses = 0;
+    while (!(await ended()) && presses < 10) {
+      const before = await frameCount(page);
+      await page.keyboard.press('Escape');
+      presses += 1;
+      await waitUntil('no frames were drawn after Escape', 30,
+        async () => (await ended()) || (await frameCount(page)) > before + 30, 20);
+    }
+    expect(await ended(), `the show did not end after ${presses} presses of Escape`);
+    expect(presses === 1, `Escape pressed and let go at once was missed: the show ended after ${presses} presses`);
+    const gaps = await page.evaluate(() => {
+      const t = Module.zem.frameTimes;
+      return t.slice(1).map((x, i) => x - t[i]);
+    });
+    if (!gaps.some((g) => g < 1000 / 60 / 2))
+      couldNotSee('no frame came in under half an update: the browser kept its frames to the display\'s rate');
+    await page.close();
   } finally {
     await browser.close();
     server.close();
