@@ -38,11 +38,15 @@ e2e_answer native no >&2
 main=$(e2e_wait_window 120 '$2 == 800 && $3 == 600') || e2e_fail "no main window appeared"
 read -r id _ <<<"$main"
 
-# Bytes of music in FILE: from its first sample that is not silence.
+# Bytes of music in FILE: from its first sample that is not silence; none
+# while the device has not made the file yet (the window can come first).
 music_bytes() {
   python3 - "$1" <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
+try:
+    data = open(sys.argv[1], "rb").read()
+except FileNotFoundError:
+    data = b""
 rest = data.lstrip(b"\0")
 print(len(rest) if rest else 0)
 PY
