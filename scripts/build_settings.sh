@@ -18,6 +18,17 @@ if [ -z "$ZEM_JOBS" ] || [ -z "$ZEM_WEB_NODE_PATH" ]; then
   exit 1
 fi
 
+# zem_build_folder DIR: readies DIR for a configure by the presets, which
+# generate for Ninja. A folder that an older tree configured for another
+# generator is configured afresh (cmake refuses to change a folder's
+# generator); its objects come back from the compiler cache.
+zem_build_folder() {
+  local cache=$1/CMakeCache.txt
+  [ -f "$cache" ] || return 0
+  grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache" && return 0
+  rm -rf "$cache" "$1/CMakeFiles"
+}
+
 # The compiler cache (ccache), kept under the user's cache folder and shared
 # by every clone on the machine: it compares compilers by their content, not
 # their time stamps, leaves the working folder out of what it compares

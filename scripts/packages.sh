@@ -3,7 +3,7 @@
 
 # Building and running the Linux intro.
 ZEM_NATIVE_PACKAGES=(
-  cmake make g++ pkg-config
+  cmake ninja-build make g++ pkg-config
   libsdl2-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
   xfonts-base
 )

@@ -109,6 +109,7 @@ publish() {
 # the two Windows intros. No tests; the release builds keep their build
 # folders out of the binaries, and the packages strip them.
 release_flags=(-DZEM_BUILD_TESTS=OFF -DZEM_RELEASE_BUILD=ON)
+for preset in linux windows windows64 web; do zem_build_folder "$build_root/$preset"; done
 step "configure linux" cmake --preset linux -B "$build_root/linux" "${release_flags[@]}"
 step "build linux" cmake --build "$build_root/linux"
 for preset in windows windows64; do

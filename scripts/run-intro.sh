@@ -15,6 +15,7 @@ fi
 
 zem_install "${ZEM_NATIVE_PACKAGES[@]}"
 cd "$source_dir"
+zem_build_folder "$build_dir"
 cmake --preset linux -B "$build_dir" -DZEM_BUILD_TESTS=OFF -DZEM_BUILD_TOOLS=OFF
 cmake --build "$build_dir" --target zem
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -23,6 +23,7 @@ fi
 
 zem_install "${ZEM_WEB_PACKAGES[@]}"
 cd "$source_dir"
+zem_build_folder "$build_dir"
 cmake --preset web -B "$build_dir"
 # Emscripten's JavaScript optimiser finds Debian's acorn through the
 # preset's NODE_PATH.

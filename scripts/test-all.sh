@@ -114,17 +114,20 @@ if [ $only_side_by_side = 0 ]; then
   for preset in linux windows windows64; do
     phase "build: $preset"
     # The full suite: a test whose programs are missing fails the configure.
+    zem_build_folder "$build_root/$preset"
     cmake --preset "$preset" -B "$build_root/$preset" -DZEM_FULL_SUITE=ON
     cmake --build "$build_root/$preset"
   done
   # The GL layer on shaders: its own tests and the frame references through
   # it, on an OpenGL ES 3 context.
   phase "build: linux-gl-layer"
+  zem_build_folder "$build_root/linux-gl-layer"
   cmake --preset linux-gl-layer -B "$build_root/linux-gl-layer"
   cmake --build "$build_root/linux-gl-layer" --target gl_layer_test gl_layer_show_render_test
   # The browser build (Emscripten's optimiser finds Debian's acorn through
   # the preset's NODE_PATH).
   phase "build: web"
+  zem_build_folder "$build_root/web"
   cmake --preset web -B "$build_root/web"
   NODE_PATH=$ZEM_WEB_NODE_PATH cmake --build "$build_root/web"
   end_phase
