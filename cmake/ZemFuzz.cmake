@@ -62,7 +62,8 @@ function(zem_add_fuzzer name)
   # C sources (the packer's decoder) as C, the rest as C++.
   set(flags -O1 -g -ffp-contract=off
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-            -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+            -ffile-prefix-map=${CMAKE_BINARY_DIR}=. -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+            -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
   set(objects)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
