@@ -1,9 +1,12 @@
 # The Debian 12 packages ZEM needs, and a function that installs the missing
 # ones. Sourced by run-intro.sh and test-all.sh.
 
+# What every build runs: the presets generate for Ninja.
+ZEM_BUILD_PACKAGES=(cmake ninja-build make)
+
 # Building and running the Linux intro.
 ZEM_NATIVE_PACKAGES=(
-  cmake ninja-build make g++ pkg-config
+  "${ZEM_BUILD_PACKAGES[@]}" g++ pkg-config
   libsdl2-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
   xfonts-base
 )
@@ -40,7 +43,7 @@ ZEM_RELEASE_PACKAGES=(
 # JavaScript optimiser), the OpenGL ES library the GL layer's native tests
 # draw with, and Chromium driven through playwright-core from npm.
 ZEM_WEB_PACKAGES=(
-  emscripten node-acorn chromium libgles-dev python3
+  "${ZEM_BUILD_PACKAGES[@]}" emscripten node-acorn chromium libgles-dev python3
 )
 # Node.js and npm run the browser tests. Debian's are installed only where
 # the machine has no npm: a Node.js from elsewhere brings its own npm, and
