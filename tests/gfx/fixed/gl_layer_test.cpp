@@ -43,8 +43,6 @@ void PixelSpace() {
   glLoadIdentity();
 }
 
-// A quad from (x0, y0) to (x1, y1), counter-clockwise, normal toward the
-// eye, one colour per corner (null: the current colour throughout).
 // Makes and binds an RGBA texture of these texels, sampled nearest.
 GLuint BindNearestTexture(int width, int height, const unsigned char* texels) {
   GLuint name = 0;
@@ -56,6 +54,8 @@ GLuint BindNearestTexture(int width, int height, const unsigned char* texels) {
   return name;
 }
 
+// A quad from (x0, y0) to (x1, y1), counter-clockwise, normal toward the
+// eye, one colour per corner (null: the current colour throughout).
 void Quad(float x0, float y0, float x1, float y1, const float (*colors)[4] = nullptr) {
   const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   glBegin(GL_QUADS);
